@@ -1,0 +1,72 @@
+#include "engine/FilterPairs.h"
+#include "engine/Waveshapers.h"
+
+using namespace kelvane;
+
+namespace
+{
+constexpr float unityTolerance = 0.001f;
+}
+
+void KelvaneDSP::designDanger (int speed, float shape)
+{
+    if (shape > design::dangerBandMinShape)
+    {
+        const auto band = design::dangerBand (shape, (float) maxFilterFreq);
+        filters::assign (dangerBandHighPass, design::makeHighPass (sampleRate, band.loHz, design::q7071));
+        filters::assign (dangerBandLowPass, design::makeLowPass (sampleRate, band.hiHz, design::q7071));
+        dangerBandGain = design::dangerBandCompensation (band);
+    }
+    else
+    {
+        dangerBandGain = 1.0f;
+    }
+
+    const auto tone = design::dangerTone (speed);
+    filters::assign (dangerLowShelf, design::makeLowShelf (sampleRate, tone.lowShelf));
+    filters::assign (dangerMidPeak, design::makeBell (sampleRate, tone.midPeak));
+    filters::assign (dangerHighShelf, design::makeHighShelf (sampleRate, tone.highShelf));
+    filters::assign (dangerDcBlocker, design::makeHighPass (sampleRate, tone.dcBlockHz, design::q7071));
+    dangerMakeupGain = tone.makeupGain;
+
+    // Entering the regime starts its filters from silence; moving within it keeps their state.
+    if (! dangerFiltersLive)
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (auto* pair : { &dangerLowShelf, &dangerMidPeak, &dangerBandLowPass, &dangerBandHighPass,
+                                &dangerHighShelf, &dangerDcBlocker })
+                (*pair)[ch].reset();
+
+    dangerFiltersLive = true;
+}
+
+void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape,
+                                bool autoGain)
+{
+    const auto shaper = design::dangerShaper (speed);
+    const shapers::TubeCurve curve { shaper.drive, shaper.asymmetry, shaper.wet, shaper.normaliser };
+    const auto numSamples = (int) block.getNumSamples();
+    const bool bandLimited = shape > design::dangerBandMinShape;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = block.getChannelPointer ((size_t) ch);
+
+        if (bandLimited)
+        {
+            filters::run (dangerBandHighPass, block, ch);
+            filters::run (dangerBandLowPass, block, ch);
+
+            if (dangerBandGain > 1.0f + unityTolerance)
+                juce::FloatVectorOperations::multiply (samples, dangerBandGain, numSamples);
+        }
+
+        filters::run (dangerLowShelf, block, ch);
+        filters::run (dangerMidPeak, block, ch);
+        shapers::tubeSaturate (samples, numSamples, curve);
+        filters::run (dangerHighShelf, block, ch);
+        filters::run (dangerDcBlocker, block, ch);
+
+        if (autoGain && dangerMakeupGain < 1.0f - unityTolerance)
+            juce::FloatVectorOperations::multiply (samples, dangerMakeupGain, numSamples);
+    }
+}

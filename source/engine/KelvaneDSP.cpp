@@ -1,0 +1,156 @@
+#include "engine/KelvaneDSP.h"
+
+#include "engine/FilterPairs.h"
+
+#include <cmath>
+
+using namespace kelvane;
+
+namespace
+{
+constexpr float redesignTolerance = 0.0001f;
+constexpr float attackSeconds = 0.005f, releaseSeconds = 0.08f;
+constexpr double nyquistGuard = 0.499;
+
+// Products formed in double and rounded to float before the division, as the detector was tuned.
+float onePoleCoefficient (double rate, double seconds)
+{
+    return std::exp (-1.0f / (float) (seconds * rate));
+}
+
+KelvaneDSP::CoefficientsPtr makeCurveSet (const design::Biquad& placeholder)
+{
+    return new juce::dsp::IIR::Coefficients<float> (placeholder);
+}
+} // namespace
+
+KelvaneDSP::KelvaneDSP()
+{
+    for (int ch = 0; ch < 2; ++ch)
+        renewFilters (ch);
+
+    constexpr double placeholderRate = 44100.0;
+    curveDuct = makeCurveSet (design::makeBell (placeholderRate, { 1000.0f, 0.6f, 1.0f }));
+    curveShelf = makeCurveSet (design::makeHighShelf (placeholderRate, { 6000.0f, 0.3f, 1.0f }));
+    curvePeak = makeCurveSet (design::makeBell (placeholderRate, { 10000.0f, 0.25f, 1.0f }));
+    curveDip = makeCurveSet (design::makeBell (placeholderRate, { 6000.0f, 0.4f, 1.0f }));
+    curveLowPass = makeCurveSet (design::makeLowPass (placeholderRate, 15000.0f, 0.6f));
+    curveSparkHighPass = makeCurveSet (design::makeHighPass (placeholderRate, 9000.0f, 0.7f));
+    curveBandHighPass = makeCurveSet (design::makeHighPass (placeholderRate, 100.0f, design::q7071));
+    curveBandLowPass = makeCurveSet (design::makeLowPass (placeholderRate, 10000.0f, design::q7071));
+    curveDangerLowShelf = makeCurveSet (design::makeLowShelf (placeholderRate, { 250.0f, 0.6f, 1.0f }));
+    curveDangerMidPeak = makeCurveSet (design::makeBell (placeholderRate, { 1500.0f, 0.8f, 1.0f }));
+}
+
+void KelvaneDSP::prepare (double rate, int, int)
+{
+    sampleRate = rate >= 1.0 ? rate : 1.0; // also catches NaN
+    maxFilterFreq = sampleRate * nyquistGuard;
+    curveSampleRate.store (sampleRate);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        renewFilters (ch);
+        sparkEnvelope[ch] = 0.0f;
+    }
+
+    sparkAttack = onePoleCoefficient (rate, attackSeconds);
+    sparkRelease = onePoleCoefficient (rate, releaseSeconds);
+
+    lastMode = -1;
+    dangerFiltersLive = false;
+    lastSpeed = -1;
+    lastShape = -1.0f;
+    updateCoeffs (0, design::modeLow, 0.0f);
+}
+
+void KelvaneDSP::renewFilters (int channel)
+{
+    forEachFilterPair ([channel] (FilterPair& pair) { filters::renew (pair[(size_t) channel]); });
+}
+
+void KelvaneDSP::updateCoeffs (int speed, int mode, float shape)
+{
+    const auto previousMode = lastMode;
+    lastSpeed = speed;
+    lastMode = mode;
+    lastShape = shape;
+
+    filters::assign (ductBell, design::makeBell (sampleRate, design::ductBell (shape)));
+
+    if (mode == design::modeSpark)
+    {
+        filters::assign (sparkHighPass, design::makeHighPass (sampleRate, design::sparkHighPassHz, design::sparkHighPassQ));
+
+        if (mode != previousMode)
+            clearPlainFilters();
+
+        return;
+    }
+
+    if (mode != previousMode)
+        clearSparkState();
+
+    if (design::regimeFor (speed, mode) == design::Regime::danger)
+    {
+        designDanger (speed, shape);
+        return;
+    }
+
+    if (dangerFiltersLive)
+    {
+        clearPlainFilters();
+        dangerFiltersLive = false;
+    }
+
+    designPlain (speed, mode);
+}
+
+void KelvaneDSP::designPlain (int speed, int mode)
+{
+    const auto d = design::plainDesign (speed, mode, (float) maxFilterFreq);
+    const auto biquads = design::makePlainBiquads (sampleRate, d);
+    filters::assign (presenceShelf, biquads.shelf);
+    filters::assign (presencePeak, biquads.peak);
+    filters::assign (presenceDip, biquads.cut);
+    filters::assign (topLowPass, biquads.lowPass);
+}
+
+void KelvaneDSP::clearPlainFilters()
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (auto* pair : { &presenceShelf, &presencePeak, &presenceDip, &topLowPass })
+            (*pair)[ch].reset();
+}
+
+void KelvaneDSP::clearSparkState()
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        sparkHighPass[ch].reset();
+        sparkEnvelope[ch] = 0.0f;
+    }
+}
+
+void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mode, float shape, bool autoGain)
+{
+    speed = design::clampSpeed (speed);
+    mode = design::clampMode (mode);
+    shape = design::clampShape (shape);
+
+    if (speed != lastSpeed || mode != lastMode || std::abs (shape - lastShape) > redesignTolerance)
+        updateCoeffs (speed, mode, shape);
+
+    const auto numChannels = (int) std::min<size_t> (block.getNumChannels(), 2);
+    const auto b = design::speedFraction (speed);
+
+    if (numChannels == 0)
+        return;
+
+    switch (design::regimeFor (speed, mode))
+    {
+        case design::Regime::spark:  processSpark (block, numChannels, speed, b); break;
+        case design::Regime::danger: processDanger (block, numChannels, speed, shape, autoGain); break;
+        case design::Regime::plain:  processPlain (block, numChannels, speed, b); break;
+    }
+}

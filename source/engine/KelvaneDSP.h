@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+#include "engine/KelvaneDesign.h"
+
+// The whole signal path: a fixed set of biquads, waveshapers and one envelope follower arranged
+// into the plain, danger and spark chains. Knows nothing of the processor or the panel.
+class KelvaneDSP
+{
+public:
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using FilterPair = std::array<Filter, 2>;
+    using CoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
+
+    static constexpr int maxCurvePoints = 512;
+
+    KelvaneDSP();
+
+    void prepare (double rate, int maximumBlockSize, int numChannels);
+    void updateCoeffs (int speed, int mode, float shape);
+    void process (juce::dsp::AudioBlock<float> block, int speed, int mode, float shape, bool autoGain);
+
+    // Linear magnitudes of the chain the given settings select. Message thread only; it shares
+    // nothing with process() but an atomic copy of the rate, so it may run while audio runs and
+    // while a host prepares.
+    void getMagnitudesForParams (int speed, int mode, float shape, const double* frequencies,
+                                 double* magnitudes, int count) const;
+
+private:
+    friend class KelvaneDSPProbe; // white-box access for the engine's tests
+
+    template <typename Fn>
+    void forEachFilterPair (Fn&& fn)
+    {
+        for (auto* pair : { &presenceShelf, &presencePeak, &presenceDip, &ductBell, &topLowPass, &sparkHighPass,
+                            &dangerLowShelf, &dangerMidPeak, &dangerBandLowPass, &dangerBandHighPass,
+                            &dangerDcBlocker, &dangerHighShelf })
+            fn (*pair);
+    }
+
+    void renewFilters (int channel);
+    void clearPlainFilters();
+    void clearSparkState();
+    void designDanger (int speed, float shape);
+    void designPlain (int speed, int mode);
+
+    void processPlain (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b);
+    void processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape, bool autoGain);
+    void processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b);
+
+    double sampleRate = 44100.0;
+    double maxFilterFreq = 22000.0;
+    int lastSpeed = -1;
+    int lastMode = -1;
+    float lastShape = -1.0f;
+
+    FilterPair presenceShelf, presencePeak, presenceDip, ductBell, topLowPass;
+    FilterPair sparkHighPass;
+    float sparkEnvelope[2] = { 0.0f, 0.0f };
+    float sparkAttack = 0.0f;
+    float sparkRelease = 0.0f;
+    FilterPair dangerLowShelf, dangerMidPeak, dangerBandLowPass, dangerBandHighPass, dangerDcBlocker, dangerHighShelf;
+    bool dangerFiltersLive = false;
+    float dangerBandGain = 1.0f;
+    float dangerMakeupGain = 1.0f;
+
+    // Display-only coefficient sets: built once, redesigned by every curve request.
+    CoefficientsPtr curveDuct, curveShelf, curvePeak, curveDip, curveLowPass, curveSparkHighPass,
+        curveBandHighPass, curveBandLowPass, curveDangerLowShelf, curveDangerMidPeak;
+    std::atomic<double> curveSampleRate { 44100.0 };
+};

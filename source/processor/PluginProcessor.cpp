@@ -1,0 +1,139 @@
+#include "processor/PluginProcessor.h"
+
+#include "editor/EditorFactory.h"
+
+namespace
+{
+constexpr float dryPathThreshold = 0.999f; // vent moves in 0.01 steps: only 1.0 skips the dry path
+constexpr int numModes = 4;
+} // namespace
+
+Kelvane2AudioProcessor::Kelvane2AudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMS", createParams()),
+      speedParam (apvts.getRawParameterValue ("speed")),
+      modeParam (apvts.getRawParameterValue ("mode")),
+      ventParam (apvts.getRawParameterValue ("vent")),
+      shapeParam (apvts.getRawParameterValue ("shape")),
+      enabledParam (apvts.getRawParameterValue ("enabled"))
+{
+    setLatencySamples (0);
+}
+
+Kelvane2AudioProcessor::~Kelvane2AudioProcessor() = default;
+
+void Kelvane2AudioProcessor::requestReprepare()
+{
+    if (currentSampleRate <= 0.0 || currentBlockSize <= 0)
+        return;
+
+    suspendProcessing (true);
+    prepareToPlay (currentSampleRate, currentBlockSize);
+    suspendProcessing (false);
+}
+
+const juce::String Kelvane2AudioProcessor::getName() const { return "Kelvane"; }
+
+void Kelvane2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    currentBlockSize = samplesPerBlock;
+    const auto numChannels = getTotalNumOutputChannels();
+    dsp.prepare (sampleRate, samplesPerBlock, numChannels);
+
+    if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != samplesPerBlock)
+        dryBuffer.setSize (numChannels, std::max (samplesPerBlock, 0));
+
+    setLatencySamples (0);
+}
+
+void Kelvane2AudioProcessor::releaseResources() {}
+
+void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    captureHostPosition();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (enabledParam->load() < 0.5f)
+        return;
+
+    const auto speed = (int) speedParam->load();
+    const auto mode = juce::jlimit (0, numModes - 1, juce::roundToInt (modeParam->load()));
+    const auto vent = ventParam->load();
+    const auto shape = shapeParam->load();
+
+    const bool dryFits = numChannels >= 1 && numSamples >= 1 && dryBuffer.getNumSamples() >= numSamples
+                         && dryBuffer.getNumChannels() >= numChannels;
+    const bool mixDry = vent < dryPathThreshold && dryFits;
+
+    if (mixDry)
+        for (int ch = 0; ch < numChannels; ++ch)
+            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+    dsp.process (juce::dsp::AudioBlock<float> (buffer), speed, mode, shape, dangerAutoGain.load());
+
+    if (mixDry)
+        mixDryBack (buffer, numChannels, numSamples, vent);
+}
+
+void Kelvane2AudioProcessor::captureHostPosition()
+{
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    if (const auto position = playHead->getPosition())
+    {
+        if (const auto bpm = position->getBpm())
+            hostBpm.store ((float) *bpm);
+
+        if (const auto ppq = position->getPpqPosition())
+            hostPpqPosition.store (*ppq);
+    }
+}
+
+void Kelvane2AudioProcessor::mixDryBack (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float vent)
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* out = buffer.getWritePointer (ch);
+        juce::FloatVectorOperations::multiply (out, vent, numSamples);
+        juce::FloatVectorOperations::addWithMultiply (out, dryBuffer.getReadPointer (ch), 1.0f - vent, numSamples);
+    }
+}
+
+double Kelvane2AudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool Kelvane2AudioProcessor::acceptsMidi() const { return false; }
+bool Kelvane2AudioProcessor::producesMidi() const { return false; }
+bool Kelvane2AudioProcessor::isMidiEffect() const { return false; }
+juce::AudioProcessorEditor* Kelvane2AudioProcessor::createEditor() { return kelvane::createEditorFor (*this); }
+bool Kelvane2AudioProcessor::hasEditor() const { return true; }
+int Kelvane2AudioProcessor::getNumPrograms() { return 1; }
+int Kelvane2AudioProcessor::getCurrentProgram() { return 0; }
+void Kelvane2AudioProcessor::setCurrentProgram (int) {}
+const juce::String Kelvane2AudioProcessor::getProgramName (int) { return {}; }
+void Kelvane2AudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool Kelvane2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& main = layouts.getMainOutputChannelSet();
+
+    if (main != layouts.getMainInputChannelSet())
+        return false;
+
+    return main == juce::AudioChannelSet::mono() || main == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Kelvane2AudioProcessor();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+#include "engine/KelvaneDSP.h"
+
+// The host-facing object: owns the parameters, the engine and the state; mixes the dry signal
+// back by the vent amount and publishes the host's tempo and position for the panel.
+class Kelvane2AudioProcessor : public juce::AudioProcessor
+{
+public:
+    Kelvane2AudioProcessor();
+    ~Kelvane2AudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParams();
+    void requestReprepare();
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState apvts;
+    KelvaneDSP dsp;
+
+private:
+    void captureHostPosition();
+    void mixDryBack (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float vent);
+
+    double currentSampleRate = 0.0;
+    int currentBlockSize = 0;
+    juce::AudioBuffer<float> dryBuffer;
+
+    std::atomic<float>* speedParam = nullptr;
+    std::atomic<float>* modeParam = nullptr;
+    std::atomic<float>* ventParam = nullptr;
+    std::atomic<float>* shapeParam = nullptr;
+    std::atomic<float>* enabledParam = nullptr;
+
+public:
+    std::atomic<float> hostBpm { 0.0f };
+    std::atomic<double> hostPpqPosition { 0.0 };
+    std::atomic<bool> dangerAutoGain { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kelvane2AudioProcessor)
+};

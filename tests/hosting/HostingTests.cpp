@@ -1,0 +1,185 @@
+// The built VST3 and LV2 bundles, loaded through JUCE's own hosting as a Linux host would load them.
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "host/PluginHost.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int length = blockSize * 12;
+
+juce::AudioBuffer<float> testSignal()
+{
+    juce::Random random (21);
+    juce::AudioBuffer<float> audio (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (ch, i, 0.6f * std::sin (0.05f * (float) i * (float) (ch + 1)) + 0.2f * (random.nextFloat() - 0.5f));
+    return audio;
+}
+
+struct Setting
+{
+    const char* name;
+    juce::StringArray renderArgs;
+    float speed, mode, vent, shape; // plain values, turned into the hosted parameters' normalised ones
+};
+
+const Setting settings[] = {
+    { "danger", { "--speed", "120", "--mode", "HIGH", "--vent", "0.46", "--duct", "0.3" }, 120, 2, 0.46f, 0.3f },
+    { "spark", { "--speed", "80", "--mode", "SPARK", "--duct", "0.1" }, 80, 3, 1.0f, 0.1f },
+    { "med", { "--speed", "45", "--mode", "MED", "--vent", "0.8" }, 45, 1, 0.8f, 0.0f },
+};
+
+// The processor run directly, through kelvane-render, which links the same plug-in code.
+juce::AudioBuffer<float> renderDirectly (const Setting& s, const juce::File& folder)
+{
+    const auto in = folder.getChildFile ("in.wav"), out = folder.getChildFile ("out.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (in.createOutputStream().release(), rate, 2, 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (testSignal(), 0, length);
+    }
+
+    juce::StringArray command { KELVANE_RENDER_PATH, in.getFullPathName(), out.getFullPathName(), "--block",
+                                juce::String (blockSize) };
+    command.addArray (s.renderArgs);
+    juce::ChildProcess process;
+    EXPECT_TRUE (process.start (command));
+    const auto output = process.readAllProcessOutput();
+    EXPECT_EQ (process.getExitCode(), 0u) << output;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+    juce::AudioBuffer<float> audio (2, length);
+    if (reader != nullptr)
+        reader->read (&audio, 0, length, 0, true, true);
+    return audio;
+}
+
+// JUCE's LV2 host lists parameters in its own order and wrappers may add a bypass: find ours by name.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+void checkParameters (juce::AudioPluginInstance& plugin)
+{
+    struct Row { const char* name; const char* lowText; const char* highText; };
+    const Row rows[] = { { "Fan Speed", "0", "166" }, { "Mode", "LOW", "SPARK" }, { "Theme", "Light", "Retro" },
+                         { "Vent", "0", "1" },        { "Duct", "0", "1" },       { "On", "Off", "On" } };
+
+    int found = 0;
+    for (const auto& row : rows)
+    {
+        auto* p = findParameter (plugin, row.name);
+        ASSERT_NE (p, nullptr) << row.name;
+        ++found;
+        EXPECT_TRUE (p->getText (0.0f, 100).startsWith (row.lowText)) << row.name << ": " << p->getText (0.0f, 100);
+        EXPECT_TRUE (p->getText (1.0f, 100).startsWith (row.highText)) << row.name << ": " << p->getText (1.0f, 100);
+    }
+
+    EXPECT_LE (plugin.getParameters().size(), found + 1); // at most the wrapper's own bypass besides
+}
+
+void checkProcessing (juce::AudioPluginInstance& plugin, const juce::File& folder)
+{
+    ASSERT_TRUE (kelvane::host::prepareStereo (plugin, rate, blockSize));
+
+    for (const auto& s : settings)
+    {
+        const auto expected = renderDirectly (s, folder);
+        findParameter (plugin, "Fan Speed")->setValueNotifyingHost (s.speed / 166.0f);
+        findParameter (plugin, "Mode")->setValueNotifyingHost (s.mode / 3.0f);
+        findParameter (plugin, "Vent")->setValueNotifyingHost (s.vent);
+        findParameter (plugin, "Duct")->setValueNotifyingHost (s.shape);
+        findParameter (plugin, "On")->setValueNotifyingHost (1.0f);
+
+        // A fresh start, as the direct render has: the engine resets on prepare.
+        plugin.releaseResources();
+        plugin.prepareToPlay (rate, blockSize);
+        auto audio = testSignal();
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
+            plugin.processBlock (block, midi);
+        }
+
+        double worst = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                worst = std::max (worst, (double) std::abs (audio.getSample (ch, i) - expected.getSample (ch, i)));
+        EXPECT_LT (worst, 1.0e-6) << s.name;
+    }
+
+    plugin.releaseResources();
+}
+
+class Hosting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("kelvane-hosting");
+        folder.createDirectory();
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (Hosting, Vst3Bundle)
+{
+    juce::String error;
+    auto plugin = kelvane::host::loadVst3 (juce::File (KELVANE_VST3_BINARY_DIR).getParentDirectory().getParentDirectory(), rate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    EXPECT_EQ (plugin->getName(), "Kelvane");
+    checkParameters (*plugin);
+    checkProcessing (*plugin, folder);
+}
+
+TEST_F (Hosting, Lv2Bundle)
+{
+    juce::String error;
+    auto plugin = kelvane::host::loadLv2 (KELVANE_LV2_URI, rate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    EXPECT_EQ (plugin->getName(), "Kelvane");
+    checkParameters (*plugin);
+    checkProcessing (*plugin, folder);
+}
+
+TEST (HostingManifest, NamesTheHttpsUri)
+{
+    const auto manifest = juce::File (KELVANE_LV2_BUNDLE).getChildFile ("manifest.ttl").loadFileAsString();
+    EXPECT_TRUE (manifest.contains ("<" KELVANE_LV2_URI ">")) << manifest;
+    EXPECT_FALSE (manifest.contains ("<Kelvane>"));
+}
+
+// LV2 hosting looks only in the standard folders: give the run a home of its own holding the
+// freshly built bundle, so the test never depends on (or changes) what the user installed.
+int main (int argc, char** argv)
+{
+    const auto home = juce::File::createTempFile ("kelvane-home");
+    home.getChildFile (".lv2").createDirectory();
+    juce::File (KELVANE_LV2_BUNDLE).copyDirectoryTo (home.getChildFile (".lv2/Kelvane.lv2"));
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,197 @@
+// The processor around the engine: vent mix, on/off, oversize blocks, layouts, host position.
+#include <gtest/gtest.h>
+
+#include "ProcessorFixture.h"
+
+namespace
+{
+// What the engine alone makes of the input with the given settings.
+juce::AudioBuffer<float> engineOnly (const juce::AudioBuffer<float>& input, int speed, int mode, float shape,
+                                     double rate = 48000.0, int blockSize = 512)
+{
+    KelvaneDSP dsp;
+    dsp.prepare (rate, blockSize, input.getNumChannels());
+    juce::AudioBuffer<float> out;
+    out.makeCopyOf (input);
+    dsp.process (juce::dsp::AudioBlock<float> (out), speed, mode, shape, false);
+    return out;
+}
+
+void expectIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, const char* what)
+{
+    ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << what << ", channel " << ch << ", sample " << i;
+}
+} // namespace
+
+TEST (ProcessorMix, VentEndsAndSteps)
+{
+    const auto input = noiseBuffer (2, 512);
+    const auto processed = engineOnly (input, 80, 1, 0.3f);
+
+    struct Row { float vent; };
+    for (float vent : { 1.0f, 0.0f, 0.99f, 0.46f })
+    {
+        HostedProcessor host;
+        host.set ("speed", 80);
+        host.set ("mode", 1);
+        host.set ("shape", 0.3f);
+        host.set ("vent", vent);
+        auto buffer = input;
+        host.process (buffer);
+
+        if (vent == 1.0f)
+            expectIdentical (buffer, processed, "vent 1 is the engine");
+        else if (vent == 0.0f)
+            expectIdentical (buffer, input, "vent 0 is the input");
+        else
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_NEAR (buffer.getSample (ch, i),
+                                 vent * processed.getSample (ch, i) + (1.0f - vent) * input.getSample (ch, i), 1e-6f)
+                        << "vent " << vent;
+    }
+}
+
+TEST (ProcessorMix, OversizeBlockIsFullyProcessed)
+{
+    const auto input = noiseBuffer (2, 1024);
+    HostedProcessor host (2, 48000.0, 512);
+    host.set ("vent", 0.0f);
+    host.set ("speed", 60);
+    auto buffer = input;
+    host.process (buffer);
+    expectIdentical (buffer, engineOnly (input, 60, 0, 0.0f), "a block beyond the prepared size");
+}
+
+TEST (ProcessorSwitch, OffIsBitIdenticalInEveryModeAndStillTracksTheHost)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        HostedProcessor host;
+        FakePlayHead playHead;
+        playHead.bpm = 128.0;
+        playHead.ppq = 42.5;
+        host.processor.setPlayHead (&playHead);
+        host.set ("mode", (float) mode);
+        host.set ("speed", mode == 2 ? 140.0f : 99.0f);
+        host.set ("shape", 0.7f);
+        host.set ("enabled", 0.0f);
+
+        const auto input = noiseBuffer (2, 512, mode);
+        auto buffer = input;
+        host.process (buffer);
+        expectIdentical (buffer, input, "switched off");
+        EXPECT_EQ (host.processor.hostBpm.load(), 128.0f);
+        EXPECT_EQ (host.processor.hostPpqPosition.load(), 42.5);
+        host.processor.setPlayHead (nullptr);
+    }
+}
+
+TEST (ProcessorHost, PositionWithoutTempoKeepsTheOldTempo)
+{
+    HostedProcessor host;
+    FakePlayHead playHead;
+    host.processor.setPlayHead (&playHead);
+    auto buffer = noiseBuffer (2, 64);
+
+    playHead.ppq = 8.0;
+    host.process (buffer);
+    EXPECT_EQ (host.processor.hostBpm.load(), 0.0f);
+    EXPECT_EQ (host.processor.hostPpqPosition.load(), 8.0);
+
+    playHead.bpm = 90.0;
+    host.process (buffer);
+    playHead.bpm.reset();
+    playHead.ppq = 9.0;
+    host.process (buffer);
+    EXPECT_EQ (host.processor.hostBpm.load(), 90.0f);
+    EXPECT_EQ (host.processor.hostPpqPosition.load(), 9.0);
+    host.processor.setPlayHead (nullptr);
+}
+
+TEST (ProcessorHost, SpeedAboveTheFanReachesTheEngineUnclamped)
+{
+    const auto input = noiseBuffer (2, 512);
+    HostedProcessor host;
+    host.set ("speed", 120);
+    host.set ("mode", 0);
+    auto buffer = input;
+    host.process (buffer);
+    expectIdentical (buffer, engineOnly (input, 120, 0, 0.0f), "speed 120 in LOW");
+}
+
+TEST (ProcessorLayouts, MonoAndStereoOnlyAndMatching)
+{
+    using Set = juce::AudioChannelSet;
+    struct Row { Set in, out; bool accepted; };
+    const Row rows[] = { { Set::mono(), Set::mono(), true },       { Set::stereo(), Set::stereo(), true },
+                         { Set::mono(), Set::stereo(), false },    { Set::stereo(), Set::mono(), false },
+                         { Set::create5point1(), Set::create5point1(), false },
+                         { Set::createLCR(), Set::createLCR(), false }, { Set::disabled(), Set::disabled(), false } };
+
+    Kelvane2AudioProcessor processor;
+    for (const auto& row : rows)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (row.in);
+        layout.outputBuses.add (row.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), row.accepted)
+            << row.in.getDescription() << " -> " << row.out.getDescription();
+    }
+}
+
+TEST (ProcessorBasics, ParametersInHostOrderWithTheirRangesAndDefaults)
+{
+    Kelvane2AudioProcessor processor;
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), 6);
+
+    struct Row { const char* id; const char* name; float min, max, def, interval; };
+    const Row rows[] = { { "speed", "Fan Speed", 0, 166, 0, 1 }, { "mode", "Mode", 0, 3, 0, 1 },
+                         { "theme", "Theme", 0, 2, 0, 1 },         { "vent", "Vent", 0, 1, 1, 0.01f },
+                         { "shape", "Duct", 0, 1, 0, 0.01f },      { "enabled", "On", 0, 1, 1, 1 } };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), rows[i].id);
+        EXPECT_EQ (p->getName (100), rows[i].name);
+        EXPECT_EQ (p->getNormalisableRange().start, rows[i].min);
+        EXPECT_EQ (p->getNormalisableRange().end, rows[i].max);
+        EXPECT_EQ (p->convertFrom0to1 (p->getDefaultValue()), rows[i].def);
+        EXPECT_EQ (p->getNormalisableRange().interval, rows[i].interval) << rows[i].id;
+    }
+
+    EXPECT_EQ (processor.getName(), "Kelvane");
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi() || processor.producesMidi() || processor.isMidiEffect());
+
+    HostedProcessor host;
+    host.set ("vent", 0.456f);
+    EXPECT_FLOAT_EQ (host.get ("vent"), 0.46f);
+    host.set ("shape", 0.474f);
+    EXPECT_FLOAT_EQ (host.get ("shape"), 0.47f);
+}
+
+TEST (ProcessorBasics, ReprepareOnlyAfterAPrepareAndItResetsTheEngine)
+{
+    Kelvane2AudioProcessor fresh;
+    fresh.requestReprepare(); // nothing to redo yet
+    EXPECT_FALSE (fresh.isSuspended());
+
+    const auto input = noiseBuffer (2, 512);
+    HostedProcessor host;
+    host.set ("speed", 99);
+    auto first = input;
+    host.process (first);
+    host.processor.requestReprepare();
+    EXPECT_FALSE (host.processor.isSuspended());
+    auto second = input;
+    host.process (second);
+    expectIdentical (first, second, "a reprepare starts from silence again");
+}

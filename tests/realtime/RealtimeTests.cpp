@@ -1,0 +1,85 @@
+// The audio thread never allocates or frees, however the host automates; a host's prepare may
+// overlap a curve request on the message thread.
+#include <gtest/gtest.h>
+
+#include "AllocationCounter.h"
+#include "../processor/ProcessorFixture.h"
+
+#include <atomic>
+#include <thread>
+
+TEST (Realtime, NoHeapTrafficWhileEveryRegimeIsSweptOnEveryBlock)
+{
+    HostedProcessor host (2, 48000.0, 128);
+    FakePlayHead playHead;
+    playHead.bpm = 120.0;
+    playHead.ppq = 0.0;
+    host.processor.setPlayHead (&playHead);
+
+    auto* speed = host.processor.apvts.getParameter ("speed");
+    auto* mode = host.processor.apvts.getParameter ("mode");
+    auto* shape = host.processor.apvts.getParameter ("shape");
+    auto* vent = host.processor.apvts.getParameter ("vent");
+    auto buffer = noiseBuffer (2, 128);
+    juce::MidiBuffer midi;
+    long allocations = 0;
+
+    for (int block = 0; block < 4 * 167; ++block)
+    {
+        // Speed runs up and down all of 0..166 in each mode; shape, vent and the switch move too.
+        speed->setValueNotifyingHost (speed->convertTo0to1 ((float) ((block * 7) % 167)));
+        mode->setValueNotifyingHost (mode->convertTo0to1 ((float) ((block / 3) % 4)));
+        shape->setValueNotifyingHost ((float) ((block * 13) % 101) / 100.0f);
+        vent->setValueNotifyingHost (block % 5 == 0 ? 1.0f : 0.7f);
+        host.processor.dangerAutoGain = block % 2 == 0;
+        playHead.ppq = block * 0.1;
+
+        alloccount::arm();
+        host.process (buffer);
+        allocations += alloccount::disarm();
+    }
+
+    EXPECT_EQ (allocations, 0);
+    host.processor.setPlayHead (nullptr);
+}
+
+TEST (Realtime, CounterSeesAllocations)
+{
+    // Through volatile pointers, so the compiler cannot drop the pairs.
+    void* volatile sink = nullptr;
+    alloccount::arm();
+    sink = ::operator new (16);
+    ::operator delete (sink);
+    sink = std::malloc (16);
+    std::free (sink);
+    EXPECT_EQ (alloccount::disarm(), 4);
+}
+
+TEST (Realtime, PrepareOverlappingCurveRequests)
+{
+    KelvaneDSP dsp;
+    dsp.prepare (48000.0, 512, 2);
+    std::atomic<bool> stop { false };
+    std::atomic<int> badCurves { 0 };
+
+    std::thread host ([&] {
+        for (int i = 0; i < 400; ++i)
+            dsp.prepare (i % 2 ? 44100.0 : 96000.0, 256 + i % 3, 2);
+        stop = true;
+    });
+
+    double freqs[256], mags[256];
+    for (int i = 0; i < 256; ++i)
+        freqs[i] = 20.0 * std::pow (1000.0, i / 255.0);
+
+    while (! stop)
+    {
+        dsp.getMagnitudesForParams (99, 2, 0.3f, freqs, mags, 256);
+        for (double m : mags)
+            if (! std::isfinite (m) || m <= 0.0 || m > 10.0)
+                ++badCurves;
+    }
+
+    host.join();
+    EXPECT_EQ (badCurves.load(), 0);
+}

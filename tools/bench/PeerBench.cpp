@@ -1,0 +1,79 @@
+// Kelvane's LV2 bundle next to two effects a Linux user might pick instead, all loaded through
+// JUCE's LV2 hosting and timed on the same stereo buffers.
+#include <benchmark/benchmark.h>
+
+#include "host/PluginHost.h"
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+struct Peer
+{
+    const char* name;
+    const char* uri;
+    // Normalised parameter settings by parameter name, so the peer does real work.
+    std::vector<std::pair<const char*, float>> settings;
+};
+
+const Peer peers[] = {
+    { "kelvane_high99", KELVANE_LV2_URI, { { "Fan Speed", 99.0f / 166.0f }, { "Mode", 2.0f / 3.0f } } },
+    { "kelvane_danger133", KELVANE_LV2_URI, { { "Fan Speed", 133.0f / 166.0f }, { "Mode", 2.0f / 3.0f }, { "Duct", 0.5f } } },
+    { "kelvane_spark99", KELVANE_LV2_URI, { { "Fan Speed", 99.0f / 166.0f }, { "Mode", 1.0f } } },
+    { "calf_exciter", "http://calf.sourceforge.net/plugins/Exciter", {} },
+    { "x42_fil4_stereo", "http://gareus.org/oss/lv2/fil4#stereo", {} },
+};
+
+void peerBench (benchmark::State& state, const Peer& peer)
+{
+    const auto blockSize = (int) state.range (0);
+    juce::String error;
+    auto plugin = kelvane::host::loadLv2 (peer.uri, rate, blockSize, error);
+
+    if (plugin == nullptr || ! kelvane::host::prepareStereo (*plugin, rate, blockSize))
+    {
+        state.SkipWithError (("cannot load " + juce::String (peer.uri) + ": " + error).toRawUTF8());
+        return;
+    }
+
+    for (const auto& [name, value] : peer.settings)
+        for (auto* p : plugin->getParameters())
+            if (p->getName (100) == name)
+                p->setValueNotifyingHost (value);
+
+    juce::Random random (5);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, 0.25f * (random.nextFloat() - 0.5f));
+        state.ResumeTiming();
+
+        plugin->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    plugin->releaseResources();
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+const bool registered = [] {
+    for (const auto& peer : peers)
+        benchmark::RegisterBenchmark ((std::string ("lv2/") + peer.name).c_str(), peerBench, peer)->Arg (64)->Arg (512);
+    return true;
+}();
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+// kelvane-demo: renders a generated demo phrase through each factory setting into WAV files.
+#include "../common/OfflineRender.h"
+#include "presets/KelvanePreset.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+using namespace kelvane;
+
+constexpr double demoRate = 48000.0;
+constexpr double demoSeconds = 4.0;
+constexpr int demoBlockSize = 512;
+
+// A soft chord, a bright hi-hat pattern and a quiet shimmer: something for every character.
+juce::AudioBuffer<float> makeDemoSignal()
+{
+    const auto length = (int) (demoRate * demoSeconds);
+    juce::AudioBuffer<float> audio (2, length);
+    juce::Random random (1234);
+    const double chordHz[] = { 220.0, 277.18, 329.63, 440.0 };
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto t = (double) i / demoRate;
+        double chord = 0.0;
+
+        for (auto hz : chordHz)
+            chord += std::sin (juce::MathConstants<double>::twoPi * hz * t) / 4.0;
+
+        const auto beat = std::fmod (t, 0.25);
+        const auto hat = (random.nextFloat() * 2.0f - 1.0f) * std::exp (-beat * 60.0);
+        const auto shimmer = 0.02 * std::sin (juce::MathConstants<double>::twoPi * 12000.0 * t);
+        const auto left = 0.35 * chord + 0.25 * hat + shimmer;
+        const auto right = 0.35 * chord + 0.22 * hat - shimmer;
+        audio.setSample (0, i, (float) left);
+        audio.setSample (1, i, (float) right);
+    }
+
+    return audio;
+}
+
+juce::String fileNameFor (const KelvanePreset& preset)
+{
+    return preset.name.toLowerCase().replaceCharacter (' ', '-') + ".wav";
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "renders");
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "kelvane-demo: cannot create " << folder.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    const auto dry = makeDemoSignal();
+    juce::String error;
+
+    if (! offline::writeWavAtomically (folder.getChildFile ("dry.wav"), dry, demoRate, error))
+    {
+        std::cerr << "kelvane-demo: " << error << std::endl;
+        return 1;
+    }
+
+    std::cout << "wrote " << folder.getChildFile ("dry.wav").getFullPathName() << " (the demo signal)" << std::endl;
+
+    for (const auto& preset : makeFactoryPresets())
+    {
+        auto audio = dry;
+        Kelvane2AudioProcessor processor;
+        offline::applySettings (processor, { preset.speed, preset.mode, preset.vent, preset.shape, ! preset.enabled, false });
+        offline::render (processor, audio, demoRate, demoBlockSize);
+
+        const auto target = folder.getChildFile (fileNameFor (preset));
+
+        if (! offline::writeWavAtomically (target, audio, demoRate, error))
+        {
+            std::cerr << "kelvane-demo: " << error << std::endl;
+            return 1;
+        }
+
+        std::cout << "wrote " << target.getFullPathName() << " (" << preset.name << ": speed " << preset.speed
+                  << ", mode " << preset.mode << ", vent " << preset.vent << ", duct " << preset.shape << ")"
+                  << std::endl;
+    }
+
+    return 0;
+}
