@@ -6,7 +6,8 @@ import sys
 def per_frame(path):
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
-    return {r["name"]: r["ns_per_frame"] for r in runs if "ns_per_frame" in r}
+    # items are stereo frames: ns per frame is the inverse of the rate
+    return {r["name"]: 1e9 / r["items_per_second"] for r in runs if r.get("items_per_second")}
 
 
 engine = per_frame(sys.argv[1])

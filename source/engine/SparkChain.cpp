@@ -9,36 +9,79 @@ namespace
 {
 constexpr float sparkShaperShare = 0.12f;
 constexpr float envelopeSensitivity = 25.0f; // an envelope of 0.04 (about -28 dBFS) halves the lift
+constexpr int chunkSamples = 256;             // stack scratch: works for any block size, no allocation
+
+struct Detector
+{
+    float attack, riseShare, release;
+
+    // Peak follower: one-pole rise toward |h|, pure exponential fall. Both branches are computed
+    // and then selected, so noisy material costs no mispredictions. The channels' chains are
+    // independent, so running them side by side hides each one's latency.
+    template <int numChannels>
+    void follow (const float (&high)[2][chunkSamples], float (&envelope)[2][chunkSamples], float (&env)[2],
+                 int length) const noexcept
+    {
+        for (int i = 0; i < length; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto level = std::abs (high[ch][i]);
+                const auto rising = attack * env[ch] + riseShare * level;
+                const auto falling = env[ch] * release;
+                env[ch] = level > env[ch] ? rising : falling;
+                envelope[ch][i] = env[ch];
+            }
+    }
+};
 } // namespace
 
 void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b)
 {
     const auto intensity = design::sparkIntensity (speed);
     const auto numSamples = (int) block.getNumSamples();
+    const Detector detector { sparkAttack, 1.0f - sparkAttack, sparkRelease };
 
     for (int ch = 0; ch < numChannels; ++ch)
-    {
         filters::run (ductBell, block, ch);
 
-        if (numSamples == 0)
-            continue;
+    if (numSamples == 0)
+        return;
 
-        // Sample by sample: each gain depends on the envelope of that very sample.
-        auto* samples = block.getChannelPointer ((size_t) ch);
-        auto& highPass = sparkHighPass[(size_t) ch];
-        auto env = sparkEnvelope[ch];
+    float env[2] = { sparkEnvelope[0], sparkEnvelope[1] };
+    float high[2][chunkSamples], envelope[2][chunkSamples];
 
-        for (int i = 0; i < numSamples; ++i)
+    // The high band depends only on the input, so it is filtered a chunk at a time; each added
+    // sample then uses the envelope of that very sample.
+    for (int start = 0; start < numSamples; start += chunkSamples)
+    {
+        const auto length = std::min (chunkSamples, numSamples - start);
+        const auto chunk = block.getSubBlock ((size_t) start, (size_t) length);
+
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            const auto h = highPass.processSample (samples[i]);
-            const auto level = std::abs (h);
-            env = level > env ? sparkAttack * env + (1.0f - sparkAttack) * level : env * sparkRelease;
-            samples[i] += h * intensity / (1.0f + envelopeSensitivity * env);
+            float* highChannel[] = { high[ch] };
+            juce::dsp::AudioBlock<float> highBlock (highChannel, 1, (size_t) length);
+            const auto input = chunk.getSingleChannelBlock ((size_t) ch);
+            sparkHighPass[(size_t) ch].process (juce::dsp::ProcessContextNonReplacing<float> (input, highBlock));
         }
 
-        sparkEnvelope[ch] = env;
+        if (numChannels == 2)
+            detector.follow<2> (high, envelope, env, length);
+        else
+            detector.follow<1> (high, envelope, env, length);
 
-        if (speed != 0)
-            shapers::blendSoftClip (samples, numSamples, sparkShaperShare * b);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = chunk.getChannelPointer ((size_t) ch);
+
+            for (int i = 0; i < length; ++i)
+                out[i] += high[ch][i] * intensity / (1.0f + envelopeSensitivity * envelope[ch][i]);
+
+            if (speed != 0) // elementwise, so it may follow each chunk while it is still in cache
+                shapers::blendSoftClip (out, length, sparkShaperShare * b);
+        }
     }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        sparkEnvelope[ch] = env[ch];
 }

@@ -54,7 +54,7 @@ void processorBench (benchmark::State& state, const Regime& regime)
     auto buffer = noise (blockSize);
     const auto pristine = buffer;
     juce::MidiBuffer midi;
-    int block = 0;
+    int block = 0, copies = 0;
 
     auto* speed = processor.apvts.getRawParameterValue ("speed");
     auto* mode = processor.apvts.getRawParameterValue ("mode");
@@ -74,13 +74,11 @@ void processorBench (benchmark::State& state, const Regime& regime)
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
 
-        if (block % 64 == 0) // keep the signal bounded without timing the copy each block
+        if (++copies % 64 == 0) // keep the signal bounded without timing a copy every block
             buffer.makeCopyOf (pristine, true);
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void biquadBench (benchmark::State& state, const Regime& regime)
@@ -108,8 +106,6 @@ void biquadBench (benchmark::State& state, const Regime& regime)
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 const bool registered = [] {

@@ -30,9 +30,16 @@ void peerBench (benchmark::State& state, const Peer& peer)
     juce::String error;
     auto plugin = kelvane::host::loadLv2 (peer.uri, rate, blockSize, error);
 
-    if (plugin == nullptr || ! kelvane::host::prepareStereo (*plugin, rate, blockSize))
+    if (plugin == nullptr)
     {
         state.SkipWithError (("cannot load " + juce::String (peer.uri) + ": " + error).toRawUTF8());
+        return;
+    }
+
+    if (! kelvane::host::prepareStereo (*plugin, rate, blockSize))
+    {
+        state.SkipWithError (("no stereo layout for " + juce::String (peer.uri) + ": "
+                              + kelvane::host::describeBuses (*plugin)).toRawUTF8());
         return;
     }
 
@@ -42,24 +49,25 @@ void peerBench (benchmark::State& state, const Peer& peer)
                 p->setValueNotifyingHost (value);
 
     juce::Random random (5);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> pristine (2, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            pristine.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
+    auto buffer = pristine;
     juce::MidiBuffer midi;
+    int block = 0;
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (ch, i, 0.25f * (random.nextFloat() - 0.5f));
-        state.ResumeTiming();
-
         plugin->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+        if (++block % 64 == 0) // the same treatment as the engine's own benchmark
+            buffer.makeCopyOf (pristine, true);
     }
 
     plugin->releaseResources();
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
 const bool registered = [] {

@@ -51,11 +51,22 @@ bool prepareStereo (juce::AudioPluginInstance& plugin, double rate, int blockSiz
     for (int i = 1; i < plugin.getBusCount (false); ++i)
         layout.outputBuses.add (juce::AudioChannelSet::disabled());
 
-    if (! plugin.setBusesLayout (layout))
+    // Some wrappers refuse any layout request, even for two discrete channels they already have.
+    const bool alreadyTwoByTwo = plugin.getMainBusNumInputChannels() == 2 && plugin.getMainBusNumOutputChannels() == 2;
+
+    if (! alreadyTwoByTwo && ! plugin.setBusesLayout (layout))
         return false;
 
     plugin.setRateAndBufferSizeDetails (rate, blockSize);
     plugin.prepareToPlay (rate, blockSize);
     return true;
+}
+juce::String describeBuses (const juce::AudioPluginInstance& plugin)
+{
+    juce::String text;
+    for (const bool input : { true, false })
+        for (int i = 0; i < plugin.getBusCount (input); ++i)
+            text << (input ? "in " : "out ") << plugin.getChannelCountOfBus (input, i) << " channels; ";
+    return text;
 }
 } // namespace kelvane::host

@@ -16,4 +16,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2 (const juce::String& uri, dou
 
 // Stereo in, stereo out, prepared: the way a host would run an effect.
 bool prepareStereo (juce::AudioPluginInstance& plugin, double rate, int blockSize);
+
+// The plug-in's buses, for messages.
+juce::String describeBuses (const juce::AudioPluginInstance& plugin);
 } // namespace kelvane::host
