@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 
-#include "editor/EditorFactory.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -86,12 +86,12 @@ void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void Kelvane2AudioProcessor::captureHostPosition()
 {
-    auto* playHead = getPlayHead();
+    auto* hostPlayHead = getPlayHead();
 
-    if (playHead == nullptr)
+    if (hostPlayHead == nullptr)
         return;
 
-    if (const auto position = playHead->getPosition())
+    if (const auto position = hostPlayHead->getPosition())
     {
         if (const auto bpm = position->getBpm())
             hostBpm.store ((float) *bpm);
@@ -115,7 +115,7 @@ double Kelvane2AudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool Kelvane2AudioProcessor::acceptsMidi() const { return false; }
 bool Kelvane2AudioProcessor::producesMidi() const { return false; }
 bool Kelvane2AudioProcessor::isMidiEffect() const { return false; }
-juce::AudioProcessorEditor* Kelvane2AudioProcessor::createEditor() { return kelvane::createEditorFor (*this); }
+juce::AudioProcessorEditor* Kelvane2AudioProcessor::createEditor() { return new Kelvane2AudioProcessorEditor (*this); }
 bool Kelvane2AudioProcessor::hasEditor() const { return true; }
 int Kelvane2AudioProcessor::getNumPrograms() { return 1; }
 int Kelvane2AudioProcessor::getCurrentProgram() { return 0; }

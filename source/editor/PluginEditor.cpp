@@ -1,0 +1,225 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int frameRateHz = 30;
+constexpr int modeHigh = 2, modeSpark = 3;
+constexpr int fanTopSpeed = 99, dangerFirstSpeed = 100, maxSpeed = 166;
+constexpr float changeTolerance = 0.0001f;
+} // namespace
+
+Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcessor& p)
+    : AudioProcessorEditor (p), processorRef (p)
+{
+    addAndMakeVisible (ui);
+
+    ui.onSpeedChange = [this] (int value) { setParameterToValue ("speed", (float) juce::jlimit (0, maxSpeed, value)); };
+    ui.onDangerAutoGainChange = [this] (bool on) { processorRef.dangerAutoGain = on; };
+
+    if (ui.dangerAutoGain != processorRef.dangerAutoGain.load())
+    {
+        ui.dangerAutoGain = processorRef.dangerAutoGain.load();
+        ui.repaint();
+    }
+
+    bindParameterCallbacks();
+
+    factoryPresets = kelvane::makeFactoryPresets();
+    refreshPresetList();
+    bindPresetCallbacks();
+
+    loadScaleFromFile();
+    ui.scaleIndex = windowScale > 0 ? 1 : 0;
+    ui.repaint();
+    ui.onScaleChange = [this] (int value) {
+        windowScale = value > 0 ? 1 : 0;
+        ui.scaleIndex = windowScale;
+        ui.repaint();
+        saveScaleToFile();
+        applyScale();
+    };
+
+    loadTooltipsFromFile();
+    ui.tooltipsEnabled = showTooltips;
+    ui.repaint();
+    ui.onTooltipsChange = [this] (bool on) {
+        showTooltips = on;
+        saveTooltipsToFile();
+    };
+
+    applyScale();
+
+    ui.servicePanelOpen = false;
+    ui.stopTimer();
+    ui.startTimerHz (frameRateHz);
+    ui.repaint();
+
+    startTimerHz (frameRateHz);
+}
+
+Kelvane2AudioProcessorEditor::~Kelvane2AudioProcessorEditor() { stopTimer(); }
+
+void Kelvane2AudioProcessorEditor::bindParameterCallbacks()
+{
+    ui.onModeChange = [this] (int value) {
+        setParameterToValue ("mode", (float) juce::jlimit (0, modeSpark, value));
+
+        // Only HIGH keeps the danger range of the fan.
+        if (value != modeHigh && (int) rawValue ("speed") >= dangerFirstSpeed)
+            setParameterToValue ("speed", (float) fanTopSpeed);
+    };
+    ui.onVentChange = [this] (float value) { setParameter ("vent", juce::jlimit (0.0f, 1.0f, value)); };
+    ui.onCutChange = [this] (float value) { setParameter ("shape", juce::jlimit (0.0f, 1.0f, value)); };
+    ui.onEnabledChange = [this] (bool on) { setParameter ("enabled", on ? 1.0f : 0.0f); };
+    ui.onThemeChange = [this] (int value) { setParameterToValue ("theme", (float) juce::jlimit (0, 2, value)); };
+    ui.onServicePanelToggle = [] {};
+    ui.computeResponse = [this] (const double* freqs, double* mags, int count, int speed, int mode, float cut) {
+        processorRef.dsp.getMagnitudesForParams (speed, mode, cut, freqs, mags, count);
+    };
+    ui.getVentMix = [this] { return rawValue ("vent"); };
+}
+
+void Kelvane2AudioProcessorEditor::bindPresetCallbacks()
+{
+    ui.onPresetSelected = [this] (int index) { applyPreset (index); };
+}
+
+void Kelvane2AudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colours::transparentBlack); }
+
+void Kelvane2AudioProcessorEditor::resized() { ui.setBounds (getLocalBounds()); }
+
+void Kelvane2AudioProcessorEditor::applyScale()
+{
+    if (windowScale == 1)
+        setSize (largeWidth, largeHeight);
+    else
+        setSize (smallWidth, smallHeight);
+}
+
+void Kelvane2AudioProcessorEditor::timerCallback()
+{
+    if (mirrorParameters())
+        ui.repaint();
+}
+
+bool Kelvane2AudioProcessorEditor::mirrorParameters()
+{
+    auto speed = (int) rawValue ("speed");
+    const auto theme = rawValue ("theme");
+    const auto m = juce::roundToInt (rawValue ("mode"));
+
+    if (m != modeHigh && speed >= dangerFirstSpeed)
+    {
+        setParameterToValue ("speed", (float) fanTopSpeed);
+        speed = fanTopSpeed;
+    }
+
+    const auto vent = rawValue ("vent");
+    const auto shape = rawValue ("shape");
+    const auto enabled = rawValue ("enabled");
+
+    // Clamped by the danger flag of the last tick: for one tick around a change it shows 99 or 100.
+    const auto shownSpeed = ui.dangerMode ? juce::jlimit (dangerFirstSpeed, maxSpeed, speed) : juce::jlimit (0, fanTopSpeed, speed);
+    bool changed = false;
+
+    auto update = [&changed] (auto& member, auto value) {
+        if (member != value)
+        {
+            member = value;
+            changed = true;
+        }
+    };
+
+    update (ui.speed, shownSpeed);
+
+    const auto t = (int) theme;
+    update (ui.isDarkTheme, t == 1);
+    update (ui.isRetroTheme, t == 2);
+
+    const auto clampedMode = juce::jlimit (0, modeSpark, m);
+    if (clampedMode != ui.mode)
+    {
+        if (m >= modeSpark && ui.mode != modeSpark)
+            ui.previousMode = ui.mode;
+
+        ui.mode = clampedMode;
+        changed = true;
+    }
+
+    update (ui.dangerMode, m == modeHigh && speed > fanTopSpeed);
+
+    const auto clampedVent = juce::jlimit (0.0f, 1.0f, vent);
+    if (std::abs (clampedVent - ui.vent) > changeTolerance)
+        update (ui.vent, clampedVent);
+
+    const auto clampedCut = juce::jlimit (0.0f, 1.0f, shape);
+    if (std::abs (clampedCut - ui.cut) > changeTolerance)
+        update (ui.cut, clampedCut);
+
+    update (ui.isOn, enabled >= 0.5f);
+
+    ui.hostBpm = processorRef.hostBpm.load();
+    ui.hostPpqPosition = processorRef.hostPpqPosition.load();
+
+    update (ui.dangerAutoGain, processorRef.dangerAutoGain.load());
+    return changed;
+}
+
+void Kelvane2AudioProcessorEditor::setParameter (const juce::String& id, float normalisedValue)
+{
+    if (auto* parameter = processorRef.apvts.getParameter (id))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (normalisedValue);
+        parameter->endChangeGesture();
+    }
+}
+
+void Kelvane2AudioProcessorEditor::setParameterToValue (const juce::String& id, float plainValue)
+{
+    if (auto* parameter = processorRef.apvts.getParameter (id))
+        setParameter (id, parameter->convertTo0to1 (plainValue));
+}
+
+float Kelvane2AudioProcessorEditor::rawValue (const juce::String& id) const
+{
+    const auto* value = processorRef.apvts.getRawParameterValue (id);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+std::vector<KelvanePreset> Kelvane2AudioProcessorEditor::combinedPresets() const
+{
+    auto all = factoryPresets;
+    all.insert (all.end(), userPresets.begin(), userPresets.end());
+    return all;
+}
+
+void Kelvane2AudioProcessorEditor::refreshPresetList()
+{
+    ui.presetList = combinedPresets();
+    ui.numFactoryPresets = (int) factoryPresets.size();
+    ui.selectedPresetIndex = -1;
+    ui.repaint();
+}
+
+void Kelvane2AudioProcessorEditor::applyPreset (int index)
+{
+    const auto all = combinedPresets();
+
+    if (index < 0 || index >= (int) all.size())
+        return;
+
+    // The mode goes straight to its parameter: the timer enforces the fan's range afterwards.
+    const auto& preset = all[(size_t) index];
+    setParameterToValue ("speed", (float) preset.speed);
+    setParameterToValue ("mode", (float) preset.mode);
+    setParameter ("vent", juce::jlimit (0.0f, 1.0f, preset.vent));
+    setParameter ("shape", juce::jlimit (0.0f, 1.0f, preset.shape));
+    setParameter ("enabled", preset.enabled ? 1.0f : 0.0f);
+    ui.selectedPresetIndex = index;
+    ui.repaint();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+#include "panel/KelvaneUI.h"
+#include "presets/KelvanePreset.h"
+
+class Kelvane2AudioProcessor;
+
+// The plug-in window: the only bridge between the front panel and the processor. Panel
+// callbacks become host gestures; a 30 Hz timer mirrors the parameters back into the panel.
+class Kelvane2AudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    explicit Kelvane2AudioProcessorEditor (Kelvane2AudioProcessor& processor);
+    ~Kelvane2AudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Copies the parameters into the panel; true when anything it shows changed.
+    bool mirrorParameters();
+
+    void applyScale();
+    void refreshPresetList();
+    void loadScaleFromFile();
+    void saveScaleToFile();
+    void loadTooltipsFromFile();
+    void saveTooltipsToFile();
+
+    KelvaneUI& getPanel() { return ui; }
+
+    static constexpr int smallWidth = 560, smallHeight = 420, largeWidth = 700, largeHeight = 525;
+
+private:
+    void bindParameterCallbacks();
+    void bindPresetCallbacks();
+    void applyPreset (int combinedIndex);
+    std::vector<KelvanePreset> combinedPresets() const;
+
+    // One complete host gesture: begin, set, end.
+    void setParameter (const juce::String& id, float normalisedValue);
+    void setParameterToValue (const juce::String& id, float plainValue);
+    float rawValue (const juce::String& id) const;
+
+    Kelvane2AudioProcessor& processorRef;
+    KelvaneUI ui;
+    std::vector<KelvanePreset> factoryPresets;
+    std::vector<KelvanePreset> userPresets;
+    int windowScale = 0;
+    bool showTooltips = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kelvane2AudioProcessorEditor)
+};

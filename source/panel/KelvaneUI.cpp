@@ -1,0 +1,119 @@
+#include "panel/KelvaneUI.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int frameRateHz = 30;
+constexpr int fanTop = 99, dangerTop = 166;
+constexpr int modeHigh = 2, modeMed = 1;
+
+bool inside (juce::Rectangle<float> r, juce::Point<float> p) { return r.contains (p); }
+
+// Tests that first require a size: an empty record never matches.
+bool insideSized (juce::Rectangle<float> r, juce::Point<float> p)
+{
+    return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.contains (p);
+}
+} // namespace
+
+KelvaneUI::KelvaneUI()
+{
+    addChildComponent (pctEditor);
+    pctEditor.setVisible (false);
+    pctEditor.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (3, "0123456789"), true);
+    pctEditor.addListener (this);
+    pctEditor.setJustification (juce::Justification::centred);
+    pctEditor.setFont (juce::Font (9.0f, juce::Font::bold));
+    pctEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF1A1E24));
+    pctEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE0E4E8));
+    pctEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF00FF41).withAlpha (0.4f));
+
+    seedMist();
+    startTimerHz (frameRateHz);
+}
+
+KelvaneUI::~KelvaneUI()
+{
+    stopTimer();
+    pctEditor.removeListener (this);
+}
+
+void KelvaneUI::timerCallback()
+{
+    // The clock runs faster with the fan, so vibration and mist speed up with it.
+    animTime += ((float) speed / 99.0f) * 0.1f + 0.025f;
+
+    if (speed > 0 || hostBpm > 1.0f)
+        repaint();
+}
+
+juce::Point<float> KelvaneUI::shakeOffset() const
+{
+    const auto top = dangerMode ? (float) dangerTop : (float) fanTop;
+    auto base = mode == modeHigh ? 0.5f : mode == modeMed ? 0.12f : 0.04f;
+
+    if (dangerMode)
+        base = juce::jmax (base, 0.45f) + 0.55f * juce::jlimit (0.0f, 1.0f, ((float) speed - 99.0f) / 67.0f);
+
+    const auto threshold = mode == modeHigh ? 35.0f : mode == modeMed ? 70.0f : 90.0f;
+    const auto m = juce::jlimit (0.0f, 1.0f, ((float) speed - threshold) / (top - threshold));
+    const auto s = juce::jlimit (0.0f, 1.0f, ((float) speed - 79.0f) / 20.0f);
+    const auto amplitude = base * vent * (0.18f * m + 0.22f * s);
+
+    return { amplitude * std::sin (14.0f * animTime), 0.5f * amplitude * std::sin (17.0f * animTime + 1.2f) };
+}
+
+int KelvaneUI::getControlAt (juce::Point<float> p, juce::Point<float> q) const
+{
+    if (servicePanelOpen)
+    {
+        if (insideSized (speedStripArea, q))
+            return PanelControl::none;
+        if (insideSized (tooltipsOptionArea, q))
+            return PanelControl::tooltipsOption;
+        if (insideSized (aboutArea, q) || insideSized (presetSelectorArea, q))
+            return PanelControl::none;
+        if (insideSized (eqCurveArea, q))
+            return PanelControl::eqCurve;
+    }
+
+    if (inside (titleHotspot, q))
+        return PanelControl::none;
+    if (insideSized (autoGainArea, q))
+        return PanelControl::autoGainSwitch;
+    if (insideSized (dangerLabelArea, q))
+        return PanelControl::dangerLabel;
+
+    for (const auto& label : themeLabelAreas)
+        if (inside (label, q))
+            return PanelControl::none;
+
+    if (insideSized (windowSizeArea, p)) // component coordinates: found even while the body shakes
+        return PanelControl::windowSize;
+
+    const int modeControls[] = { PanelControl::modeLow, PanelControl::modeMed, PanelControl::modeHigh };
+    for (size_t i = 0; i < 3; ++i)
+        if (inside (modeButtonAreas[i], q))
+            return modeControls[i];
+
+    if (inside (onOffLampArea, q))
+        return PanelControl::onOffLamp;
+    if (inside (ventSliderArea, q))
+        return PanelControl::ventSlider;
+    if (inside (cutSliderArea, q))
+        return PanelControl::cutSlider;
+    if (inside (panelButtonArea, q))
+        return PanelControl::panelButton;
+
+    // The small lamp is easier to hit 4 px beyond its drawn bounds.
+    constexpr float sparkLampReach = 4.0f;
+    if (sparkLampArea.getWidth() > 0.0f && sparkLampArea.getHeight() > 0.0f
+        && sparkLampArea.expanded (sparkLampReach).contains (q))
+        return PanelControl::sparkLamp;
+
+    if (servicePanelOpen)
+        return PanelControl::none;
+
+    return inside (fanArea, q) ? PanelControl::fan : PanelControl::none;
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "panel/PanelControl.h"
+#include "presets/KelvanePreset.h"
+
+// Look of the preset dropdown; styled with the presets work, plain until then.
+class KelvanePopupLookAndFeel : public juce::LookAndFeel_V4
+{
+};
+
+// The front panel: the processor drawn as a room cooling unit. It never touches the processor:
+// the editor copies values into its public state and binds its callbacks.
+class KelvaneUI : public juce::Component, public juce::Timer, public juce::TextEditor::Listener
+{
+public:
+    KelvaneUI();
+    ~KelvaneUI() override;
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override {}
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override {}
+    void textEditorFocusLost (juce::TextEditor&) override {}
+
+    int getControlAt (juce::Point<float> pointer, juce::Point<float> bodyPoint) const;
+    juce::Point<float> shakeOffset() const;
+
+    // Callbacks, fired by gestures; each is checked for being bound before it is called.
+    std::function<void (int)> onSpeedChange;
+    std::function<void (int)> onThemeChange;
+    std::function<void()> onServicePanelToggle;
+    std::function<void (int)> onModeChange;
+    std::function<void (float)> onVentChange;
+    std::function<void (float)> onCutChange;
+    std::function<void (bool)> onEnabledChange;
+    std::function<void (int)> onPresetSelected;
+    std::function<void()> onSavePreset;
+    std::function<void (int)> onDeletePreset;
+    std::function<void (const double*, double*, int, int, int, float)> computeResponse;
+    std::function<float()> getVentMix;
+    std::function<void()> onShowAbout;
+    std::function<void (int)> onScaleChange;
+    std::function<void (bool)> onTooltipsChange;
+    std::function<void (bool)> onDangerAutoGainChange;
+
+    // State mirrored from the processor by the editor.
+    bool isDarkTheme = false;
+    bool isRetroTheme = false;
+    bool servicePanelOpen = false;
+    bool dangerMode = false;
+    bool dangerAutoGain = false;
+    float hostBpm = 0.0f;
+    double hostPpqPosition = 0.0;
+    bool tooltipsEnabled = false;
+    int scaleIndex = 0;
+    float vent = 0.0f;
+    float cut = 0.0f;
+    bool isOn = false;
+    int speed = 0;
+    int mode = 0;
+
+    // Panel-local state.
+    float animTime = 0.0f;
+    juce::Rectangle<float> bodyBounds;
+    bool fanPressArmed = false;
+    bool ventDragging = false, cutDragging = false, stripDragging = false;
+    juce::Point<float> pressPos;
+    int speedAtPress = 0;
+    juce::Rectangle<float> ventDragArea;
+    float ventAtPress = 0.0f, ventPressY = 0.0f;
+    bool ventDragRelative = false;
+    juce::TextEditor pctEditor;
+    int pctTarget = 0;
+    int previousMode = 0;
+    std::vector<KelvanePreset> presetList;
+    int numFactoryPresets = 0;
+    int selectedPresetIndex = -1;
+    int hoveredControl = PanelControl::none;
+    juce::uint32 hoverStartMs = 0;
+    bool tooltipVisible = false;
+    juce::String tooltipText;
+    juce::Point<float> lastMousePos;
+    KelvanePopupLookAndFeel popupLookAndFeel;
+
+    // Where the last paint drew each control (body coordinates unless noted).
+    juce::Rectangle<float> fanArea, panelButtonArea, onOffLampArea, ventSliderArea, cutSliderArea, ventSlatsArea;
+    std::array<juce::Rectangle<float>, 3> modeButtonAreas;
+    juce::Rectangle<float> sparkLampArea, dangerLabelArea, autoGainArea;
+    std::array<juce::Rectangle<float>, 3> themeLabelAreas;
+    juce::Rectangle<float> titleHotspot;
+    juce::Rectangle<float> windowSizeArea; // component coordinates
+    juce::Rectangle<float> speedStripArea, eqCurveArea, presetSelectorArea, aboutArea, tooltipsOptionArea;
+
+    // Component-coordinate copies, moved by the frame's vibration offset, for presses.
+    std::array<juce::Rectangle<float>, 3> modeButtonScreenAreas;
+    juce::Rectangle<float> sparkLampScreenArea, dangerLabelScreenArea, autoGainScreenArea;
+
+    // Drawing: the paint pass and the body.
+    void drawBody (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
+    void drawThemeLabels (juce::Graphics& g, juce::Rectangle<float> titleArea);
+    void drawTooltip (juce::Graphics& g);
+    void drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
+    void drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box);
+    void drawMist (juce::Graphics& g, juce::Rectangle<float> area, float amount, float strain);
+
+    // Widgets.
+    void drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bounds, float value, juce::Colour accent,
+                             const char* label, juce::Rectangle<float>& outBounds, const juce::String& valueText,
+                             bool showValue);
+    void drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds);
+    void drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds);
+    void drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, const char* label,
+                  juce::Rectangle<float>& outBounds, float activity, float mix);
+    void drawSparkLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool lit);
+    void drawSevenSegmentNumber (juce::Graphics& g, juce::Rectangle<float> bounds, int value, juce::Colour onColour);
+    void drawSevenSegmentDigit (juce::Graphics& g, juce::Rectangle<float> bounds, int digit, juce::Colour onColour,
+                                juce::Colour offColour) const;
+
+    // Service panel.
+    void drawServicePanel (juce::Graphics& g, juce::Rectangle<float> bounds);
+    void drawEQCurve (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent);
+    void drawPresetList (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent);
+
+    // One particle of the mist: fixed after construction, animated in closed form.
+    struct MistP
+    {
+        float x = 0.0f, y = 0.0f, size = 0.1f, rate = 1.0f, phase = 0.0f;
+    };
+
+    std::array<MistP, 46> mistParticles;
+    void seedMist(); // fills mistParticles from a fresh random seed; called once by the constructor
+
+    // The EQ curve's paths and the key they were built for.
+    struct CurveCache
+    {
+        juce::Path line, area;
+        int speed = 0, mode = 0;
+        float cut = 0.0f, mix = 0.0f;
+        bool dangerMode = false;
+        int width = 0, height = 0;
+        bool valid = false;
+    };
+
+    CurveCache curveCache;
+    int curveBuilds = 0; // how often the curve was rebuilt, for tests of the cache
+
+    juce::Font titleFont { 13.0f, juce::Font::plain };
+    juce::Font smallFont { 9.0f, juce::Font::plain };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneUI)
+};

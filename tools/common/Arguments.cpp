@@ -1,0 +1,81 @@
+#include "Arguments.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kelvane::arguments
+{
+bool parseWholeNumber (const juce::String& text, int lo, int hi, int& out)
+{
+    const auto t = text.trim();
+    constexpr int maxDigits = 9; // keeps getIntValue far from overflow
+
+    if (t.isEmpty() || ! t.containsOnly ("-0123456789") || t.lastIndexOfChar ('-') > 0 || t.length() > maxDigits)
+        return false;
+
+    out = t.getIntValue();
+    return out >= lo && out <= hi;
+}
+
+bool parseNumber (const juce::String& text, double lo, double hi, double& out)
+{
+    const auto t = text.trim();
+    const auto* start = t.toRawUTF8();
+    char* end = nullptr;
+    out = std::strtod (start, &end);
+    return t.isNotEmpty() && end != start && *end == '\0' && std::isfinite (out) && out >= lo && out <= hi;
+}
+
+std::optional<int> parseMode (const juce::String& text)
+{
+    const juce::StringArray names { "LOW", "MED", "HIGH", "SPARK" };
+    const auto index = names.indexOf (text.trim(), true);
+    return index >= 0 ? std::optional<int> (index) : std::nullopt;
+}
+
+bool Reader::value (juce::String& out, juce::String& error)
+{
+    if (index + 1 >= args.size())
+    {
+        error = args[index] + " needs a value";
+        return false;
+    }
+
+    out = args[++index];
+    return true;
+}
+
+bool Reader::readSetting (offline::Settings& s, juce::String& error)
+{
+    const auto arg = current();
+    juce::String text;
+
+    if (arg == "--off")
+        s.off = true;
+    else if (arg == "--auto-gain")
+        s.autoGain = true;
+    else if (arg == "--speed")
+    {
+        int speed = 0;
+        if (value (text, error) && ! parseWholeNumber (text, 0, 166, speed))
+            error = "--speed must be a whole number from 0 to 166, not '" + text + "'";
+        s.speed = speed;
+    }
+    else if (arg == "--mode")
+    {
+        if (value (text, error) && ! (s.mode = parseMode (text)))
+            error = "--mode must be LOW, MED, HIGH or SPARK, not '" + text + "'";
+    }
+    else if (arg == "--vent" || arg == "--duct")
+    {
+        double number = 0.0;
+        if (value (text, error) && ! parseNumber (text, 0.0, 1.0, number))
+            error = arg + " must be a number from 0 to 1, not '" + text + "'";
+        (arg == "--vent" ? s.vent : s.duct) = (float) number;
+    }
+    else
+        return false;
+
+    return true;
+}
+} // namespace kelvane::arguments

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+#include "OfflineRender.h"
+
+// Command-line values shared by the tools, each checked strictly: a bad value is an error,
+// never a silent default.
+namespace kelvane::arguments
+{
+bool parseWholeNumber (const juce::String& text, int lo, int hi, int& out);
+bool parseNumber (const juce::String& text, double lo, double hi, double& out);
+std::optional<int> parseMode (const juce::String& text);
+
+// Walks argv; the caller handles what this does not know.
+class Reader
+{
+public:
+    explicit Reader (const juce::StringArray& a) : args (a) {}
+
+    bool done() const { return index >= args.size(); }
+    const juce::String& current() const { return args[index]; }
+    void next() { ++index; }
+
+    // The value after the current option; false (with error set) when there is none.
+    bool value (juce::String& out, juce::String& error);
+
+    // The unit settings every tool takes: --speed --mode --vent --duct --off --auto-gain.
+    // Returns true when the current argument was one of them (error set if its value was bad).
+    bool readSetting (offline::Settings& settings, juce::String& error);
+
+private:
+    juce::StringArray args;
+    int index = 0;
+};
+} // namespace kelvane::arguments

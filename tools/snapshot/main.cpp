@@ -1,0 +1,94 @@
+// kelvane-snapshot: renders the plug-in window to a PNG, without a display, in any state.
+#include "../common/Arguments.h"
+#include "SnapshotRenderer.h"
+
+#include <iostream>
+
+namespace
+{
+using namespace kelvane;
+
+juce::String usage()
+{
+    return "usage: kelvane-snapshot OUTPUT.png [--size small|large] [--theme light|dark|retro] [--speed N] "
+           "[--mode LOW|MED|HIGH|SPARK] [--vent X] [--duct X] [--off] [--auto-gain] [--panel-open] [--time T]";
+}
+
+std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::String& error)
+{
+    snapshot::Request r;
+    juce::StringArray positional;
+    arguments::Reader reader (args);
+
+    for (; ! reader.done() && error.isEmpty(); reader.next())
+    {
+        const auto arg = reader.current();
+        juce::String value;
+        double number = 0.0;
+
+        if (reader.readSetting (r.settings, error))
+            continue;
+
+        if (arg == "--size")
+        {
+            if (reader.value (value, error) && value != "small" && value != "large")
+                error = "--size must be small or large, not '" + value + "'";
+            r.large = value == "large";
+        }
+        else if (arg == "--theme")
+        {
+            const juce::StringArray themes { "light", "dark", "retro" };
+            if (reader.value (value, error) && (r.theme = themes.indexOf (value)) < 0)
+                error = "--theme must be light, dark or retro, not '" + value + "'";
+        }
+        else if (arg == "--panel-open")
+            r.panelOpen = true;
+        else if (arg == "--time")
+        {
+            if (reader.value (value, error) && ! arguments::parseNumber (value, 0.0, 1.0e6, number))
+                error = "--time must be a number of clock units from 0, not '" + value + "'";
+            r.time = (float) number;
+        }
+        else if (arg.startsWith ("--"))
+            error = "unknown option " + arg;
+        else
+            positional.add (arg);
+    }
+
+    if (error.isNotEmpty())
+        return {};
+
+    if (positional.size() != 1)
+        return error = "expected one OUTPUT.png", std::nullopt;
+
+    r.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    return r;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto request = parse (args, error);
+
+    if (! request)
+    {
+        std::cerr << "kelvane-snapshot: " << error << "\n" << usage() << std::endl;
+        return 2;
+    }
+
+    if (! snapshot::writePng (*request, error))
+    {
+        std::cerr << "kelvane-snapshot: " << error << std::endl;
+        return 1;
+    }
+
+    std::cout << "wrote " << request->output.getFullPathName() << std::endl;
+    return 0;
+}
