@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 // Small drawing helpers shared by the paint pass, the looks and the widgets.
 namespace kelvane::drawing
 {
@@ -33,6 +35,33 @@ inline void fillRounded (juce::Graphics& g, juce::Rectangle<float> r, float corn
 {
     g.setGradientFill (gradient);
     g.fillRoundedRectangle (r, corner);
+}
+
+// Whole pixels that an opaque rounded rectangle certainly covers: its two inner cross bars.
+inline juce::RectangleList<int> coveredPixels (juce::Rectangle<float> cover, float corner)
+{
+    juce::RectangleList<int> covered;
+    for (const auto& bar : { cover.reduced (corner, 1.0f), cover.reduced (1.0f, corner) })
+    {
+        const auto x0 = (int) std::ceil (bar.getX()), y0 = (int) std::ceil (bar.getY());
+        const auto x1 = (int) std::floor (bar.getRight()), y1 = (int) std::floor (bar.getBottom());
+        if (x1 > x0 && y1 > y0)
+            covered.add ({ x0, y0, x1 - x0, y1 - y0 });
+    }
+    return covered;
+}
+
+// Runs a fill of what lies under an opaque rounded rectangle drawn next, skipping the pixels
+// that rectangle will cover anyway: the picture is the same, the fill is a fraction of the work.
+template <typename Fill>
+void paintUnderCover (juce::Graphics& g, juce::Rectangle<float> shape, juce::Rectangle<float> cover, float coverCorner,
+                      Fill&& fill)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    juce::RectangleList<int> visible (shape.getSmallestIntegerContainer().expanded (1));
+    visible.subtract (coveredPixels (cover, coverCorner));
+    if (g.reduceClipRegion (visible))
+        fill();
 }
 
 inline void outlineRounded (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour c, float thickness)

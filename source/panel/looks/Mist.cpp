@@ -208,7 +208,13 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
             const auto bx = cx + blob.wobbleX * wobbleX;
             const auto by = cy + blob.wobbleY * wobbleY;
 
-            g.setColour (variant.colour.withAlpha (alpha * blob.alphaShare));
+            const auto colour = variant.colour.withAlpha (alpha * blob.alphaShare);
+
+            // A faint halo can round to no alpha at all: it would cost a fill and change nothing.
+            if (colour.getAlpha() == 0)
+                continue;
+
+            g.setColour (colour);
             g.fillEllipse (juce::Rectangle<float> (bx - w / 2.0f, by - h / 2.0f, w, h));
         }
     }

@@ -21,8 +21,9 @@ void drawCasing (juce::Graphics& g, juce::Rectangle<float> b, bool dark)
 
     if (dark)
     {
-        fillRounded (g, b.translated (0, 14), casingCorner, black.withAlpha (0.55f));
-        fillRounded (g, b.translated (0, 7), casingCorner, black.withAlpha (0.3f));
+        for (const auto& [drop, alpha] : { std::pair { 14.0f, 0.55f }, std::pair { 7.0f, 0.3f } })
+            drawing::paintUnderCover (g, b.translated (0, drop), b, casingCorner,
+                                      [&] { fillRounded (g, b.translated (0, drop), casingCorner, black.withAlpha (alpha)); });
         auto casing = vertical (juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), b);
         casing.addColour (0.45, juce::Colour (0xFF161C2C));
         fillRounded (g, b, casingCorner, casing);
@@ -35,7 +36,8 @@ void drawCasing (juce::Graphics& g, juce::Rectangle<float> b, bool dark)
         return;
     }
 
-    fillRounded (g, b.translated (0, 12), casingCorner, black.withAlpha (0.1f));
+    drawing::paintUnderCover (g, b.translated (0, 12), b, casingCorner,
+                              [&] { fillRounded (g, b.translated (0, 12), casingCorner, black.withAlpha (0.1f)); });
     fillRounded (g, b, casingCorner, vertical (palette::white, juce::Colour (0xFFF7F8FA), b));
     outlineRounded (g, b, casingCorner, black.withAlpha (0.06f), 1.0f);
 }
@@ -48,7 +50,8 @@ void drawDisplayPanel (juce::Graphics& g, const layout::BodyLayout& l, bool dark
         return;
     }
 
-    fillRounded (g, l.display, displayCorner, palette::black.withAlpha (0.5f));
+    drawing::paintUnderCover (g, l.display, l.inner, innerCorner,
+                              [&] { fillRounded (g, l.display, displayCorner, palette::black.withAlpha (0.5f)); });
     fillRounded (g, l.inner, innerCorner, vertical (juce::Colour (0xFF080C16), juce::Colour (0xFF050810), l.inner));
     const juce::Rectangle<float> gloss (l.inner.getX(), l.inner.getY(), l.inner.getWidth(),
                                         juce::jmax (0.2f * l.inner.getHeight(), 0.0f));
@@ -84,8 +87,12 @@ void drawReadoutGlow (juce::Graphics& g, juce::Rectangle<float> d, juce::Colour 
     juce::ColourGradient glow (rc.withAlpha (0.018f + 0.012f * fanLevel), centre.x, centre.y, rc.withAlpha (0.0f),
                                centre.x, centre.y - r, true);
     g.setGradientFill (glow);
-    g.fillRect (juce::Rectangle<float> (d.getX() - r, d.getY() - r, juce::jmax (d.getWidth() + 2 * r, 0.0f),
-                                        juce::jmax (d.getHeight() + 2 * r, 0.0f)));
+
+    // The gradient is transparent beyond r, so only the circle's square can show anything.
+    const juce::Rectangle<float> around (d.getX() - r, d.getY() - r, juce::jmax (d.getWidth() + 2 * r, 0.0f),
+                                         juce::jmax (d.getHeight() + 2 * r, 0.0f));
+    const auto visible = juce::Rectangle<float> (centre.x - r, centre.y - r, 2 * r, 2 * r).getSmallestIntegerContainer();
+    g.fillRect (around.getIntersection (visible.toFloat()));
 }
 
 void drawLowerPanel (juce::Graphics& g, juce::Rectangle<float> lp, bool dark)
@@ -96,7 +103,8 @@ void drawLowerPanel (juce::Graphics& g, juce::Rectangle<float> lp, bool dark)
         return;
     }
 
-    fillRounded (g, lp.translated (0, 2), lowerCorner, palette::black.withAlpha (0.35f));
+    drawing::paintUnderCover (g, lp.translated (0, 2), lp, lowerCorner,
+                              [&] { fillRounded (g, lp.translated (0, 2), lowerCorner, palette::black.withAlpha (0.35f)); });
     fillRounded (g, lp, lowerCorner, vertical (juce::Colour (0xFF0E1220), juce::Colour (0xFF080B14), lp));
     outlineRounded (g, lp, lowerCorner, juce::Colour (0xFF1A2030).withAlpha (0.3f), 0.8f);
 }
