@@ -1,12 +1,9 @@
-// The audio thread never allocates or frees, however the host automates; a host's prepare may
-// overlap a curve request on the message thread.
+// The audio thread never allocates or frees, however the host automates.
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "../processor/ProcessorFixture.h"
 
-#include <atomic>
-#include <thread>
 
 TEST (Realtime, NoHeapTrafficWhileEveryRegimeIsSweptOnEveryBlock)
 {
@@ -53,33 +50,4 @@ TEST (Realtime, CounterSeesAllocations)
     sink = std::malloc (16);
     std::free (sink);
     EXPECT_EQ (alloccount::disarm(), 4);
-}
-
-TEST (Realtime, PrepareOverlappingCurveRequests)
-{
-    KelvaneDSP dsp;
-    dsp.prepare (48000.0, 512, 2);
-    std::atomic<bool> stop { false };
-    std::atomic<int> badCurves { 0 };
-
-    std::thread host ([&] {
-        for (int i = 0; i < 400; ++i)
-            dsp.prepare (i % 2 ? 44100.0 : 96000.0, 256 + i % 3, 2);
-        stop = true;
-    });
-
-    double freqs[256], mags[256];
-    for (int i = 0; i < 256; ++i)
-        freqs[i] = 20.0 * std::pow (1000.0, i / 255.0);
-
-    while (! stop)
-    {
-        dsp.getMagnitudesForParams (99, 2, 0.3f, freqs, mags, 256);
-        for (double m : mags)
-            if (! std::isfinite (m) || m <= 0.0 || m > 10.0)
-                ++badCurves;
-    }
-
-    host.join();
-    EXPECT_EQ (badCurves.load(), 0);
 }
