@@ -5,6 +5,14 @@
 
 namespace kelvane::arguments
 {
+juce::StringArray fromCommandLine (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return args;
+}
+
 bool parseWholeNumber (const juce::String& text, int lo, int hi, int& out)
 {
     const auto t = text.trim();
@@ -43,6 +51,14 @@ bool Reader::value (juce::String& out, juce::String& error)
 
     out = args[++index];
     return true;
+}
+
+void Reader::readPositional (juce::StringArray& positional, juce::String& error) const
+{
+    if (current().startsWith ("--"))
+        error = "unknown option " + current();
+    else
+        positional.add (current());
 }
 
 bool Reader::readSetting (offline::Settings& s, juce::String& error)

@@ -10,6 +10,9 @@
 // never a silent default.
 namespace kelvane::arguments
 {
+// The program's arguments after its name, as text.
+juce::StringArray fromCommandLine (int argc, char* argv[]);
+
 bool parseWholeNumber (const juce::String& text, int lo, int hi, int& out);
 bool parseNumber (const juce::String& text, double lo, double hi, double& out);
 std::optional<int> parseMode (const juce::String& text);
@@ -30,6 +33,9 @@ public:
     // The unit settings every tool takes: --speed --mode --vent --duct --off --auto-gain.
     // Returns true when the current argument was one of them (error set if its value was bad).
     bool readSetting (offline::Settings& settings, juce::String& error);
+
+    // What no option claimed: an unknown option is an error, anything else a positional value.
+    void readPositional (juce::StringArray& positional, juce::String& error) const;
 
 private:
     juce::StringArray args;

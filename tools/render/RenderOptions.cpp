@@ -44,10 +44,8 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
             if (reader.value (value, error) && ! arguments::parseNumber (value, lowestRate, highestRate, o.responseRate))
                 error = "--rate must be a sample rate from 8000 to 768000 Hz, not '" + value + "'";
         }
-        else if (arg.startsWith ("--"))
-            error = "unknown option " + arg;
         else
-            positional.add (arg);
+            reader.readPositional (positional, error);
     }
 
     if (error.isNotEmpty())

@@ -1,6 +1,7 @@
 // kelvane-render: runs an audio file through the plug-in exactly as a host would.
 #include "RenderOptions.h"
 #include "ResponseExport.h"
+#include "../common/Arguments.h"
 
 #include <iostream>
 
@@ -65,11 +66,7 @@ int renderFile (const render::Options& options)
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
+    const auto args = arguments::fromCommandLine (argc, argv);
     juce::String error;
     const auto options = render::parse (args, error);
 

@@ -49,10 +49,8 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
                 error = "--time must be a number of clock units from 0, not '" + value + "'";
             r.time = (float) number;
         }
-        else if (arg.startsWith ("--"))
-            error = "unknown option " + arg;
         else
-            positional.add (arg);
+            reader.readPositional (positional, error);
     }
 
     if (error.isNotEmpty())
@@ -69,11 +67,7 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
+    const auto args = arguments::fromCommandLine (argc, argv);
     juce::String error;
     const auto request = parse (args, error);
 
