@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorFixture.h"
+#include "presets/KelvanePreset.h"
 
 namespace
 {
@@ -194,4 +195,47 @@ TEST (ProcessorBasics, ReprepareOnlyAfterAPrepareAndItResetsTheEngine)
     auto second = input;
     host.process (second);
     expectIdentical (first, second, "a reprepare starts from silence again");
+}
+
+// A net under everything: every factory setting and every regime over noise keeps a sane level.
+TEST (ProcessorSweep, EveryPresetAndRegimeKeepsTheLevelSane)
+{
+    struct Setting { const char* name; int speed, mode; float vent, shape; bool autoGain; };
+    std::vector<Setting> settings;
+    for (const auto& p : kelvane::makeFactoryPresets())
+        settings.push_back ({ "factory preset", p.speed, p.mode, p.vent, p.shape, false });
+    for (int mode = 0; mode < 4; ++mode)
+        for (int speed : { 0, 33, 66, 99 })
+            settings.push_back ({ "regime", speed, mode, 1.0f, 0.5f, false });
+    for (int speed : { 100, 133, 166 })
+        for (float shape : { 0.0f, 0.3f, 1.0f })
+            settings.push_back ({ "danger", speed, 2, 1.0f, shape, speed == 133 });
+
+    const auto input = noiseBuffer (2, 48000, 9);
+    const auto inputRms = input.getRMSLevel (0, 0, input.getNumSamples());
+
+    for (const auto& s : settings)
+    {
+        HostedProcessor host;
+        host.set ("speed", (float) s.speed);
+        host.set ("mode", (float) s.mode);
+        host.set ("vent", s.vent);
+        host.set ("shape", s.shape);
+        host.processor.dangerAutoGain = s.autoGain;
+
+        auto audio = input;
+        for (int start = 0; start < audio.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start,
+                                            std::min (512, audio.getNumSamples() - start));
+            host.process (block);
+        }
+
+        const auto ratioDb = juce::Decibels::gainToDecibels (audio.getRMSLevel (0, 0, audio.getNumSamples()) / inputRms);
+        const auto peak = audio.getMagnitude (0, audio.getNumSamples());
+        EXPECT_TRUE (std::isfinite (ratioDb) && std::isfinite (peak)) << s.name;
+        EXPECT_GT (ratioDb, -12.0f) << s.name << " " << s.speed << "/" << s.mode << "/" << s.shape;
+        EXPECT_LT (ratioDb, 18.0f) << s.name << " " << s.speed << "/" << s.mode << "/" << s.shape;
+        EXPECT_LT (peak, 4.0f) << s.name << " " << s.speed << "/" << s.mode << "/" << s.shape;
+    }
 }

@@ -84,8 +84,10 @@ int main (int argc, char* argv[])
             return 1;
         }
 
-        std::cout << "wrote " << target.getFullPathName() << " (" << preset.name << ": speed " << preset.speed
-                  << ", mode " << preset.mode << ", vent " << preset.vent << ", duct " << preset.shape << ")"
+        // What the parameters hold after the preset, snapped to their steps as a host would see them.
+        auto held = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+        std::cout << "wrote " << target.getFullPathName() << " (" << preset.name << ": speed " << held ("speed")
+                  << ", mode " << held ("mode") << ", vent " << held ("vent") << ", duct " << held ("shape") << ")"
                   << std::endl;
     }
 
