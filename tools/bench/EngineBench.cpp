@@ -54,7 +54,7 @@ void processorBench (benchmark::State& state, const Regime& regime)
     auto buffer = noise (blockSize);
     const auto pristine = buffer;
     juce::MidiBuffer midi;
-    int block = 0, copies = 0;
+    int block = 0;
 
     auto* speed = processor.apvts.getRawParameterValue ("speed");
     auto* mode = processor.apvts.getRawParameterValue ("mode");
@@ -71,11 +71,10 @@ void processorBench (benchmark::State& state, const Regime& regime)
             *shape = (float) (block % 100) / 100.0f;
         }
 
+        // Fresh input every block, as a host gives; the biquads below pay the same copy.
+        buffer.makeCopyOf (pristine, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-
-        if (++copies % 64 == 0) // keep the signal bounded without timing a copy every block
-            buffer.makeCopyOf (pristine, true);
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
@@ -90,11 +89,14 @@ void biquadBench (benchmark::State& state, const Regime& regime)
         for (auto& f : pair)
             f.coefficients = coefficients;
 
-    auto buffer = noise (blockSize);
+    const auto pristine = noise (blockSize);
+    auto buffer = pristine;
     juce::dsp::AudioBlock<float> block (buffer);
 
     for (auto _ : state)
     {
+        buffer.makeCopyOf (pristine, true);
+
         for (size_t ch = 0; ch < 2; ++ch)
         {
             auto channel = block.getSingleChannelBlock (ch);

@@ -55,15 +55,13 @@ void peerBench (benchmark::State& state, const Peer& peer)
             pristine.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
     auto buffer = pristine;
     juce::MidiBuffer midi;
-    int block = 0;
 
     for (auto _ : state)
     {
+        // Fresh input every block, as a host gives: reprocessing the output would feed back.
+        buffer.makeCopyOf (pristine, true);
         plugin->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-
-        if (++block % 64 == 0) // the same treatment as the engine's own benchmark
-            buffer.makeCopyOf (pristine, true);
     }
 
     plugin->releaseResources();
