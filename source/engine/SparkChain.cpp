@@ -40,6 +40,7 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
     const auto intensity = design::sparkIntensity (speed);
     const auto numSamples = (int) block.getNumSamples();
     const Detector detector { sparkAttack, 1.0f - sparkAttack, sparkRelease };
+    const auto shaperShare = speed != 0 ? sparkShaperShare * b : 0.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)
         filters::run (ductBell, block, ch);
@@ -74,11 +75,12 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
         {
             auto* out = chunk.getChannelPointer ((size_t) ch);
 
+            // The lift and the final shaper in one pass; at speed 0 both are exactly the identity.
             for (int i = 0; i < length; ++i)
-                out[i] += high[ch][i] * intensity / (1.0f + envelopeSensitivity * envelope[ch][i]);
-
-            if (speed != 0) // elementwise, so it may follow each chunk while it is still in cache
-                shapers::blendSoftClip (out, length, sparkShaperShare * b);
+            {
+                const auto lifted = out[i] + high[ch][i] * intensity / (1.0f + envelopeSensitivity * envelope[ch][i]);
+                out[i] = (1.0f - shaperShare) * lifted + shaperShare * shapers::softClip (lifted);
+            }
         }
     }
 
