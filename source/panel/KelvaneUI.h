@@ -148,7 +148,6 @@ public:
     };
 
     CurveCache curveCache;
-    int curveBuilds = 0; // how often the curve was rebuilt, for tests of the cache
 
     juce::Font titleFont { 13.0f, juce::Font::plain };
     juce::Font smallFont { 9.0f, juce::Font::plain };

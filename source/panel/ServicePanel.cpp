@@ -233,7 +233,6 @@ void KelvaneUI::drawEQCurve (juce::Graphics& g, juce::Rectangle<float> area, juc
         cache.width = width;
         cache.height = height;
         cache.valid = true;
-        ++curveBuilds;
 
         const auto freqs = kelvane::curve::frequencies();
         std::array<double, numPoints> raw;

@@ -32,7 +32,6 @@ TEST (ProcessorMix, VentEndsAndSteps)
     const auto input = noiseBuffer (2, 512);
     const auto processed = engineOnly (input, 80, 1, 0.3f);
 
-    struct Row { float vent; };
     for (float vent : { 1.0f, 0.0f, 0.99f, 0.46f })
     {
         HostedProcessor host;
