@@ -1,16 +1,17 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "shared/UnitTerms.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int frameRateHz = 30;
-constexpr int modeHigh = 2, modeSpark = 3;
-constexpr int fanTopSpeed = 99, dangerFirstSpeed = 100, maxSpeed = 166;
 constexpr float changeTolerance = 0.0001f;
 } // namespace
+
+using namespace kelvane::unit;
 
 Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
@@ -150,7 +151,7 @@ bool Kelvane2AudioProcessorEditor::mirrorParameters()
         changed = true;
     }
 
-    update (ui.dangerMode, m == modeHigh && speed > fanTopSpeed);
+    update (ui.dangerMode, isDanger (speed, m));
 
     const auto clampedVent = juce::jlimit (0.0f, 1.0f, vent);
     if (std::abs (clampedVent - ui.vent) > changeTolerance)

@@ -42,8 +42,7 @@ void KelvaneDSP::designDanger (int speed, float shape)
 void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape,
                                 bool autoGain)
 {
-    const auto shaper = design::dangerShaper (speed);
-    const shapers::TubeCurve curve { shaper.drive, shaper.asymmetry, shaper.wet, shaper.normaliser };
+    const auto curve = design::dangerShaper (speed);
     const auto numSamples = (int) block.getNumSamples();
     const bool bandLimited = shape > design::dangerBandMinShape;
 

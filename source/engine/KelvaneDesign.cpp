@@ -49,17 +49,7 @@ Regime regimeFor (int speed, int mode) noexcept
     if (mode == modeSpark)
         return Regime::spark;
 
-    return mode == modeHigh && speed > fanTopSpeed ? Regime::danger : Regime::plain;
-}
-
-float speedFraction (int speed) noexcept
-{
-    return std::clamp ((float) speed / 99.0f, 0.0f, 1.0f);
-}
-
-float overdrive (int speed) noexcept
-{
-    return std::clamp ((float) (speed - fanTopSpeed) / 67.0f, 0.0f, 1.0f);
+    return unit::isDanger (speed, mode) ? Regime::danger : Regime::plain;
 }
 
 float dbToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB); }

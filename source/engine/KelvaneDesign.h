@@ -2,15 +2,17 @@
 
 #include <array>
 
+#include "engine/Waveshapers.h"
+#include "shared/UnitTerms.h"
+
 // The design formulas of the unit, shared by the audio chains and the displayed response so the
 // curve can never drift from what is heard. Everything here is pure and allocation-free.
 namespace kelvane::design
 {
 using Biquad = std::array<float, 6>; // b0 b1 b2 a0 a1 a2, as JUCE's array factories return them
 
-constexpr int maxSpeed = 166;
-constexpr int fanTopSpeed = 99;
-constexpr int modeLow = 0, modeMed = 1, modeHigh = 2, modeSpark = 3;
+using unit::fanTopSpeed, unit::maxSpeed, unit::modeLow, unit::modeMed, unit::modeHigh, unit::modeSpark;
+using unit::speedFraction, unit::overdrive; // b, and e (u in the danger regime)
 constexpr float q7071 = 0.7071f;
 constexpr float curveCeilingHz = 22000.0f;
 
@@ -21,8 +23,6 @@ int clampMode (int mode) noexcept;
 float clampShape (float shape) noexcept; // a NaN shape counts as 0
 Regime regimeFor (int speed, int mode) noexcept;
 
-float speedFraction (int speed) noexcept; // b
-float overdrive (int speed) noexcept;     // e (u in the danger regime)
 float dbToGain (float dB) noexcept;
 
 struct Bell
@@ -58,11 +58,7 @@ struct DangerTone
 
 DangerTone dangerTone (int speed) noexcept;
 
-struct DangerShaper
-{
-    float drive, asymmetry, wet, normaliser;
-};
-
+using DangerShaper = shapers::TubeCurve;
 DangerShaper dangerShaper (int speed) noexcept;
 
 constexpr float sparkHighPassHz = 9000.0f, sparkHighPassQ = 0.7f;

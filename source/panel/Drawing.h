@@ -19,10 +19,18 @@ inline void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<floa
     g.drawText (s, rounded (box), j, true);
 }
 
-// A vertical linear gradient from the top edge of the shape to its bottom edge.
-inline juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, juce::Rectangle<float> over)
+inline void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> box, juce::Justification j,
+                  juce::Colour colour, const juce::Font& font)
 {
-    return { top, over.getX(), over.getY(), bottom, over.getX(), over.getBottom(), false };
+    g.setColour (colour);
+    g.setFont (font);
+    text (g, s, box, j);
+}
+
+// The face of the technical captions: the service panel and the danger labels.
+inline juce::Font monoFont (float height, bool bold)
+{
+    return { juce::Font::getDefaultMonospacedFontName(), height, bold ? juce::Font::bold : juce::Font::plain };
 }
 
 inline void fillRounded (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour c)

@@ -1,12 +1,12 @@
 #include "panel/KelvaneUI.h"
+#include "shared/UnitTerms.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int frameRateHz = 30;
-constexpr int fanTop = 99, dangerTop = 166;
-constexpr int modeHigh = 2, modeMed = 1;
+using namespace kelvane::unit;
 
 bool inside (juce::Rectangle<float> r, juce::Point<float> p) { return r.contains (p); }
 
@@ -50,16 +50,15 @@ void KelvaneUI::timerCallback()
 
 juce::Point<float> KelvaneUI::shakeOffset() const
 {
-    const auto top = dangerMode ? (float) dangerTop : (float) fanTop;
+    const auto top = (float) (dangerMode ? maxSpeed : fanTopSpeed);
     auto base = mode == modeHigh ? 0.5f : mode == modeMed ? 0.12f : 0.04f;
 
     if (dangerMode)
-        base = juce::jmax (base, 0.45f) + 0.55f * juce::jlimit (0.0f, 1.0f, ((float) speed - 99.0f) / 67.0f);
+        base = juce::jmax (base, 0.45f) + 0.55f * overdrive (speed);
 
     const auto threshold = mode == modeHigh ? 35.0f : mode == modeMed ? 70.0f : 90.0f;
     const auto m = juce::jlimit (0.0f, 1.0f, ((float) speed - threshold) / (top - threshold));
-    const auto s = juce::jlimit (0.0f, 1.0f, ((float) speed - 79.0f) / 20.0f);
-    const auto amplitude = base * vent * (0.18f * m + 0.22f * s);
+    const auto amplitude = base * vent * (0.18f * m + 0.22f * strain (speed));
 
     return { amplitude * std::sin (14.0f * animTime), 0.5f * amplitude * std::sin (17.0f * animTime + 1.2f) };
 }

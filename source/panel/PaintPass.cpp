@@ -2,10 +2,12 @@
 #include "panel/KelvaneUI.h"
 #include "panel/PanelLayout.h"
 #include "panel/Palette.h"
+#include "shared/UnitTerms.h"
 
 namespace
 {
-constexpr int modeSpark = 3;
+namespace unit = kelvane::unit;
+using unit::modeSpark;
 constexpr float themeLabelHeight = 11.0f;
 
 kelvane::palette::LookState lookStateOf (const KelvaneUI& ui)
@@ -46,9 +48,7 @@ void KelvaneUI::paint (juce::Graphics& g)
         drawThemeLabels (g, page.title);
 
     bodyBounds = page.body;
-    const auto strain = juce::jlimit (0.0f, 1.0f, ((float) speed - 79.0f) / 20.0f);
-    const auto fanLevel = (float) speed / 99.0f;
-    drawBody (g, bodyBounds, strain, fanLevel);
+    drawBody (g, bodyBounds, unit::strain (speed), unit::fanLevel (speed));
 
     for (size_t i = 0; i < 3; ++i)
         modeButtonScreenAreas[i] = modeButtonAreas[i] + shake;

@@ -1,5 +1,7 @@
 #include "panel/Palette.h"
 
+#include "shared/UnitTerms.h"
+
 namespace kelvane::palette
 {
 PagePalette pagePalette (const LookState& s)
@@ -35,13 +37,11 @@ juce::Colour ventAccent (const LookState& s)
 
 juce::Colour readoutColour (int speed, bool dark)
 {
-    constexpr int redFromSpeed = 79;
-    constexpr float rampSpeeds = 20.0f;
+    constexpr int redFromSpeed = 79; // where the strain starts
 
     if (speed < redFromSpeed)
         return dark ? darkGreen : lightGreen;
 
-    return juce::Colour (0xFFFF4D4D).interpolatedWith (juce::Colour (0xFFB00020),
-                                                       juce::jmin ((float) (speed - redFromSpeed) / rampSpeeds, 1.0f));
+    return juce::Colour (0xFFFF4D4D).interpolatedWith (juce::Colour (0xFFB00020), unit::strain (speed));
 }
 } // namespace kelvane::palette

@@ -1,4 +1,5 @@
 #include "panel/KelvaneUI.h"
+#include "shared/UnitTerms.h"
 
 #include "panel/CurveMath.h"
 #include "panel/Drawing.h"
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr int sparkMode = 3;
+using kelvane::unit::modeSpark;
 constexpr int numPoints = kelvane::curve::numPoints;
 constexpr int lastPoint = numPoints - 1;
 
@@ -20,10 +21,7 @@ using Rect = juce::Rectangle<float>;
 void drawMonoText (juce::Graphics& g, const juce::String& text, Rect box, juce::Colour colour, float height,
                    juce::Justification justification, bool bold = false)
 {
-    g.setColour (colour);
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), height,
-                           bold ? juce::Font::bold : juce::Font::plain));
-    kelvane::drawing::text (g, text, box, justification);
+    kelvane::drawing::text (g, text, box, justification, colour, kelvane::drawing::monoFont (height, bold));
 }
 
 void drawHorizontal (juce::Graphics& g, float y, float x0, float x1, juce::Colour colour, float thickness)
@@ -150,7 +148,7 @@ void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> boun
     namespace palette = kelvane::palette;
 
     const auto accent = dangerMode         ? palette::dangerRed
-                      : mode == sparkMode  ? palette::sparkGold
+                      : mode == modeSpark  ? palette::sparkGold
                       : isDarkTheme        ? palette::darkGreen
                                            : palette::lightGreen;
 

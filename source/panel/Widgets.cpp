@@ -1,4 +1,5 @@
 #include "panel/KelvaneUI.h"
+#include "shared/UnitTerms.h"
 
 #include "panel/Drawing.h"
 #include "panel/Palette.h"
@@ -8,13 +9,13 @@
 
 namespace
 {
-constexpr int sparkMode = 3;
-constexpr int highMode = 2;
+using kelvane::unit::modeSpark;
+using kelvane::unit::modeHigh;
 
 using kelvane::palette::black;
 using kelvane::palette::white;
 
-bool isSparkLook (const KelvaneUI& ui) { return ui.mode == sparkMode; }
+bool isSparkLook (const KelvaneUI& ui) { return ui.mode == modeSpark; }
 
 juce::Rectangle<float> rect (float x, float y, float w, float h) { return { x, y, w, h }; }
 
@@ -24,14 +25,6 @@ juce::Rectangle<float> disc (float cx, float cy, float radius)
 }
 
 juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
-
-void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Colour colour,
-                 const juce::Font& font, juce::Justification justification)
-{
-    g.setColour (colour);
-    g.setFont (font);
-    kelvane::drawing::text (g, text, box, justification);
-}
 
 constexpr float sliderLabelAlpha = 0.55f, lampCaptionAlpha = 0.65f, valueLineAlpha = 0.75f;
 
@@ -139,8 +132,8 @@ void drawLamp (juce::Graphics& g, const KelvaneUI& ui, juce::Rectangle<float> bo
     g.fillEllipse (disc (cx - 0.22f * r, cy - 0.22f * r, 0.19f * r));
 
     const auto captionBox = rect (bounds.getX(), cy + r + 2.0f, bounds.getWidth(), 11.0f);
-    drawTextIn (g, caption, captionBox, captionColour (ui, lampCaptionAlpha), boldFont (8.0f),
-                juce::Justification::centredTop);
+    kelvane::drawing::text (g, caption, captionBox, juce::Justification::centredTop,
+                            captionColour (ui, lampCaptionAlpha), boldFont (8.0f));
 }
 
 //==============================================================================
@@ -212,7 +205,7 @@ float readoutAlphaFactor (const KelvaneUI& ui)
         return phase < 0.5 ? 1.0f : 0.08f;
     }
 
-    if (ui.mode == highMode && ui.speed >= 90)
+    if (ui.mode == modeHigh && ui.speed >= 90)
     {
         const auto k = juce::jmin ((float) (ui.speed - 89) / 10.0f, 1.0f);
         const auto pulse =
@@ -249,7 +242,7 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
     if (labelW >= 1.0f && w - 2.0f < labelW)
         labelFont = boldFont ((w - 2.0f) * labelHeight / labelW);
 
-    drawTextIn (g, labelText, rect (x, y, w, 12.0f), textColour, labelFont, juce::Justification::centred);
+    kelvane::drawing::text (g, labelText, rect (x, y, w, 12.0f), juce::Justification::centred, textColour, labelFont);
 
     // Track.
     const auto r = juce::jmax (juce::jmax (h - 28.0f, 0.0f) - 14.0f, 0.0f);
@@ -314,8 +307,8 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
     if (showValue)
     {
         const auto text = valueText.isNotEmpty() ? valueText : juce::String (juce::roundToInt (v * 100.0f)) + "%";
-        drawTextIn (g, text, rect (x, y + h - 12.0f, w, 11.0f), textColour.withAlpha (valueLineAlpha), boldFont (8.0f),
-                    juce::Justification::centred);
+        kelvane::drawing::text (g, text, rect (x, y + h - 12.0f, w, 11.0f), juce::Justification::centred,
+                                textColour.withAlpha (valueLineAlpha), boldFont (8.0f));
     }
 }
 

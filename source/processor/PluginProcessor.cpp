@@ -1,11 +1,11 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "shared/UnitTerms.h"
 
 namespace
 {
 constexpr float dryPathThreshold = 0.999f; // vent moves in 0.01 steps: only 1.0 skips the dry path
-constexpr int numModes = 4;
 } // namespace
 
 Kelvane2AudioProcessor::Kelvane2AudioProcessor()
@@ -66,7 +66,7 @@ void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
 
     const auto speed = (int) speedParam->load();
-    const auto mode = juce::jlimit (0, numModes - 1, juce::roundToInt (modeParam->load()));
+    const auto mode = juce::jlimit (0, kelvane::unit::numModes - 1, juce::roundToInt (modeParam->load()));
     const auto vent = ventParam->load();
     const auto shape = shapeParam->load();
 

@@ -4,7 +4,6 @@
 
 void KelvaneUI::drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box)
 {
-    g.setColour (kelvane::palette::dangerRed.withAlpha (0.92f));
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 9.0f, juce::Font::bold));
-    kelvane::drawing::text (g, "DANGER MODE", box, juce::Justification::centredRight);
+    kelvane::drawing::text (g, "DANGER MODE", box, juce::Justification::centredRight,
+                            kelvane::palette::dangerRed.withAlpha (0.92f), kelvane::drawing::monoFont (9.0f, true));
 }

@@ -1,4 +1,5 @@
 #include "panel/KelvaneUI.h"
+#include "shared/UnitTerms.h"
 
 #include <array>
 #include <cmath>
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr int sparkMode = 3;
+using kelvane::unit::modeSpark;
 constexpr int maxBlobs = 4;
 
 // One blob of a particle: its share of the particle's alpha, its wobble reach and its size.
@@ -158,7 +159,7 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
 {
     const auto d = amount;
 
-    if (d < 0.005f || mode == sparkMode)
+    if (d < 0.005f || mode == modeSpark)
         return;
 
     const auto kind = dangerMode ? MistKind::danger

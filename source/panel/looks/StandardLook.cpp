@@ -2,17 +2,17 @@
 #include "panel/KelvaneUI.h"
 #include "panel/PanelLayout.h"
 #include "panel/Palette.h"
+#include "shared/UnitTerms.h"
 
 using namespace kelvane;
 using drawing::fillRounded;
 using drawing::outlineRounded;
-using drawing::vertical;
+using unit::modeHigh, unit::modeSpark;
 
 namespace
 {
 constexpr float casingCorner = 34.0f, displayCorner = 16.0f, innerCorner = 14.0f;
 constexpr float buttonCorner = 10.0f, lowerCorner = 22.0f;
-constexpr int modeHigh = 2, modeSpark = 3;
 const juce::Colour transparent = juce::Colours::transparentBlack;
 
 void drawCasing (juce::Graphics& g, juce::Rectangle<float> b, bool dark)
@@ -24,11 +24,11 @@ void drawCasing (juce::Graphics& g, juce::Rectangle<float> b, bool dark)
         for (const auto& [drop, alpha] : { std::pair { 14.0f, 0.55f }, std::pair { 7.0f, 0.3f } })
             drawing::paintUnderCover (g, b.translated (0, drop), b, casingCorner,
                                       [&] { fillRounded (g, b.translated (0, drop), casingCorner, black.withAlpha (alpha)); });
-        auto casing = vertical (juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), b);
+        auto casing = juce::ColourGradient::vertical (juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), b);
         casing.addColour (0.45, juce::Colour (0xFF161C2C));
         fillRounded (g, b, casingCorner, casing);
         const juce::Rectangle<float> sheen (b.getX(), b.getY(), b.getWidth(), juce::jmax (0.15f * b.getHeight(), 0.0f));
-        fillRounded (g, sheen, casingCorner, vertical (juce::Colour (0xFF2A3248).withAlpha (0.5f), transparent, sheen));
+        fillRounded (g, sheen, casingCorner, juce::ColourGradient::vertical (juce::Colour (0xFF2A3248).withAlpha (0.5f), transparent, sheen));
         outlineRounded (g, b, casingCorner, juce::Colour (0xFF3A4565).withAlpha (0.3f), 1.2f);
         const juce::Rectangle<float> inner (b.getX() + 1.5f, b.getY() + 1.5f, juce::jmax (b.getWidth() - 3, 0.0f),
                                             juce::jmax (b.getHeight() - 3, 0.0f));
@@ -38,7 +38,7 @@ void drawCasing (juce::Graphics& g, juce::Rectangle<float> b, bool dark)
 
     drawing::paintUnderCover (g, b.translated (0, 12), b, casingCorner,
                               [&] { fillRounded (g, b.translated (0, 12), casingCorner, black.withAlpha (0.1f)); });
-    fillRounded (g, b, casingCorner, vertical (palette::white, juce::Colour (0xFFF7F8FA), b));
+    fillRounded (g, b, casingCorner, juce::ColourGradient::vertical (palette::white, juce::Colour (0xFFF7F8FA), b));
     outlineRounded (g, b, casingCorner, black.withAlpha (0.06f), 1.0f);
 }
 
@@ -52,10 +52,10 @@ void drawDisplayPanel (juce::Graphics& g, const layout::BodyLayout& l, bool dark
 
     drawing::paintUnderCover (g, l.display, l.inner, innerCorner,
                               [&] { fillRounded (g, l.display, displayCorner, palette::black.withAlpha (0.5f)); });
-    fillRounded (g, l.inner, innerCorner, vertical (juce::Colour (0xFF080C16), juce::Colour (0xFF050810), l.inner));
+    fillRounded (g, l.inner, innerCorner, juce::ColourGradient::vertical (juce::Colour (0xFF080C16), juce::Colour (0xFF050810), l.inner));
     const juce::Rectangle<float> gloss (l.inner.getX(), l.inner.getY(), l.inner.getWidth(),
                                         juce::jmax (0.2f * l.inner.getHeight(), 0.0f));
-    fillRounded (g, gloss, innerCorner, vertical (juce::Colour (0xFF1A2030).withAlpha (0.12f), transparent, gloss));
+    fillRounded (g, gloss, innerCorner, juce::ColourGradient::vertical (juce::Colour (0xFF1A2030).withAlpha (0.12f), transparent, gloss));
     outlineRounded (g, l.display, displayCorner, juce::Colour (0xFF2A3040).withAlpha (0.4f), 0.8f);
 }
 
@@ -65,7 +65,7 @@ void drawPanelButton (juce::Graphics& g, juce::Rectangle<float> k, bool dark, bo
 
     if (dark)
     {
-        fillRounded (g, k, buttonCorner, vertical (juce::Colour (0xFF182030), juce::Colour (0xFF0E1420), k));
+        fillRounded (g, k, buttonCorner, juce::ColourGradient::vertical (juce::Colour (0xFF182030), juce::Colour (0xFF0E1420), k));
         outlineRounded (g, k, buttonCorner, juce::Colour (0xFF3A4A60).withAlpha (0.35f), 0.7f);
         g.setColour (palette::white.withAlpha (0.45f));
         g.setFont (juce::Font (10.0f, juce::Font::bold));
@@ -105,7 +105,7 @@ void drawLowerPanel (juce::Graphics& g, juce::Rectangle<float> lp, bool dark)
 
     drawing::paintUnderCover (g, lp.translated (0, 2), lp, lowerCorner,
                               [&] { fillRounded (g, lp.translated (0, 2), lowerCorner, palette::black.withAlpha (0.35f)); });
-    fillRounded (g, lp, lowerCorner, vertical (juce::Colour (0xFF0E1220), juce::Colour (0xFF080B14), lp));
+    fillRounded (g, lp, lowerCorner, juce::ColourGradient::vertical (juce::Colour (0xFF0E1220), juce::Colour (0xFF080B14), lp));
     outlineRounded (g, lp, lowerCorner, juce::Colour (0xFF1A2030).withAlpha (0.3f), 0.8f);
 }
 
@@ -115,7 +115,7 @@ void drawModeButton (juce::Graphics& g, juce::Rectangle<float> r, const char* la
     {
         if (selected)
         {
-            fillRounded (g, r, buttonCorner, vertical (juce::Colour (0xFF1A2845), juce::Colour (0xFF0F1A30), r));
+            fillRounded (g, r, buttonCorner, juce::ColourGradient::vertical (juce::Colour (0xFF1A2845), juce::Colour (0xFF0F1A30), r));
             outlineRounded (g, r, buttonCorner, juce::Colour (0xFF3060A0).withAlpha (0.2f), 1.0f);
         }
         else
