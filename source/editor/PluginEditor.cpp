@@ -16,6 +16,10 @@ using namespace kelvane::unit;
 Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
+    const char* ids[] = { "speed", "mode", "theme", "vent", "shape", "enabled" };
+    for (size_t i = 0; i < liveValues.size(); ++i)
+        liveValues[i] = processorRef.apvts.getRawParameterValue (ids[i]);
+
     addAndMakeVisible (ui);
 
     ui.onSpeedChange = [this] (int value) { setParameterToValue ("speed", (float) juce::jlimit (0, maxSpeed, value)); };
@@ -70,7 +74,7 @@ void Kelvane2AudioProcessorEditor::bindParameterCallbacks()
         setParameterToValue ("mode", (float) juce::jlimit (0, modeSpark, value));
 
         // Only HIGH keeps the danger range of the fan.
-        if (value != modeHigh && (int) rawValue ("speed") >= dangerFirstSpeed)
+        if (value != modeHigh && (int) rawValue (Live::speed) >= dangerFirstSpeed)
             setParameterToValue ("speed", (float) fanTopSpeed);
     };
     ui.onVentChange = [this] (float value) { setParameter ("vent", juce::jlimit (0.0f, 1.0f, value)); };
@@ -81,7 +85,7 @@ void Kelvane2AudioProcessorEditor::bindParameterCallbacks()
     ui.computeResponse = [this] (const double* freqs, double* mags, int count, int speed, int mode, float cut) {
         processorRef.dsp.getMagnitudesForParams (speed, mode, cut, freqs, mags, count);
     };
-    ui.getVentMix = [this] { return rawValue ("vent"); };
+    ui.getVentMix = [this] { return rawValue (Live::vent); };
 }
 
 void Kelvane2AudioProcessorEditor::bindPresetCallbacks()
@@ -109,9 +113,9 @@ void Kelvane2AudioProcessorEditor::timerCallback()
 
 bool Kelvane2AudioProcessorEditor::mirrorParameters()
 {
-    auto speed = (int) rawValue ("speed");
-    const auto theme = rawValue ("theme");
-    const auto m = juce::roundToInt (rawValue ("mode"));
+    auto speed = (int) rawValue (Live::speed);
+    const auto theme = rawValue (Live::theme);
+    const auto m = juce::roundToInt (rawValue (Live::mode));
 
     if (m != modeHigh && speed >= dangerFirstSpeed)
     {
@@ -119,9 +123,9 @@ bool Kelvane2AudioProcessorEditor::mirrorParameters()
         speed = fanTopSpeed;
     }
 
-    const auto vent = rawValue ("vent");
-    const auto shape = rawValue ("shape");
-    const auto enabled = rawValue ("enabled");
+    const auto vent = rawValue (Live::vent);
+    const auto shape = rawValue (Live::shape);
+    const auto enabled = rawValue (Live::enabled);
 
     // Clamped by the danger flag of the last tick: for one tick around a change it shows 99 or 100.
     const auto shownSpeed = ui.dangerMode ? juce::jlimit (dangerFirstSpeed, maxSpeed, speed) : juce::jlimit (0, fanTopSpeed, speed);
@@ -186,9 +190,9 @@ void Kelvane2AudioProcessorEditor::setParameterToValue (const juce::String& id, 
         setParameter (id, parameter->convertTo0to1 (plainValue));
 }
 
-float Kelvane2AudioProcessorEditor::rawValue (const juce::String& id) const
+float Kelvane2AudioProcessorEditor::rawValue (Live which) const
 {
-    const auto* value = processorRef.apvts.getRawParameterValue (id);
+    const auto* value = liveValues[(size_t) which];
     return value != nullptr ? value->load() : 0.0f;
 }
 

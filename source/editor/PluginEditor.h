@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 #include "panel/KelvaneUI.h"
@@ -44,9 +46,13 @@ private:
     // One complete host gesture: begin, set, end.
     void setParameter (const juce::String& id, float normalisedValue);
     void setParameterToValue (const juce::String& id, float plainValue);
-    float rawValue (const juce::String& id) const;
+
+    // The parameters' live values, looked up once: each read in the 30 Hz mirror is one atomic load.
+    enum class Live { speed, mode, theme, vent, shape, enabled };
+    float rawValue (Live which) const;
 
     Kelvane2AudioProcessor& processorRef;
+    std::array<const std::atomic<float>*, 6> liveValues {};
     KelvaneUI ui;
     std::vector<KelvanePreset> factoryPresets;
     std::vector<KelvanePreset> userPresets;
