@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
+#include "TestHome.h"
+#include "shared/SmallFiles.h"
 
 // JUCE is started for the whole run so processors, editors and images work without a display.
-// The run gets a home of its own, so preference and preset files never touch the user's.
 int main (int argc, char** argv)
 {
-    char home[] = "/tmp/kelvane-test-home-XXXXXX";
-    if (mkdtemp (home) != nullptr)
-        setenv ("HOME", home, 1);
-    unsetenv ("XDG_CONFIG_HOME");
+    const auto home = kelvane::testing::makePrivateHome ([] { return kelvane::files::userDataFolder(); });
 
     int result = 0;
     {
@@ -19,6 +16,6 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    juce::File (home).deleteRecursively();
+    home.deleteRecursively();
     return result;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <optional>
+
+// The per-user files the plug-in keeps (preferences, user presets) and a safe way to read them.
+namespace kelvane::files
+{
+// "OstrelleKelvane" in the per-user application data folder, shared by every instance.
+juce::File userDataFolder();
+
+struct BoundedRead
+{
+    juce::MemoryBlock bytes; // at most the limit asked for
+    bool complete = false;   // false when the file holds more than the limit
+};
+
+// Reads at most maxBytes from a regular file. A FIFO, a device, a directory, a missing or an
+// unreadable path gives nothing, without blocking: a host's window must never wait on a file.
+std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes);
+} // namespace kelvane::files
