@@ -41,6 +41,7 @@ public:
     KelvaneDSP dsp;
 
 private:
+    bool holdsOnlySoundValues (const juce::ValueTree& state) const;
     void captureHostPosition();
     void mixDryBack (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float vent);
 

@@ -1,9 +1,12 @@
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 
 namespace
 {
 const juce::Identifier autoGainProperty { "dangerAutoGain" };
-}
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+} // namespace
 
 void Kelvane2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -14,15 +17,44 @@ void Kelvane2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+// Every child the parameter tree would read a value from (it matches children by id, whatever
+// their type) holds a finite number, and no parameter is named twice. A value that is not a
+// number would otherwise reach the audio as NaN while the window shows something else, and be
+// saved back into every later project.
+bool Kelvane2AudioProcessor::holdsOnlySoundValues (const juce::ValueTree& tree) const
+{
+    juce::StringArray named;
+
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty (idProperty).toString();
+        if (apvts.getParameter (id) == nullptr)
+            continue;
+
+        if (named.contains (id))
+            return false;
+        named.add (id);
+
+        // A missing value gives the default, as the parameter tree handles it.
+        if (const auto* value = child.getPropertyPointer (valueProperty))
+            if (! value->isString() || ! kelvane::state::isFiniteNumber (value->toString()))
+                return false;
+    }
+
+    return true;
+}
+
 void Kelvane2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = kelvane::state::parseStateBlob (data, sizeInBytes);
 
-    // Malformed state is ignored as a whole: nothing is touched before the root is accepted.
+    // Malformed state is ignored as a whole: nothing is touched before all of it is accepted.
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
     const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! holdsOnlySoundValues (tree))
+        return;
 
     // The framework's text truth: a non-zero integer, or "true"/"yes" in any case, trimmed.
     dangerAutoGain.store ((bool) tree.getProperty (autoGainProperty, false));

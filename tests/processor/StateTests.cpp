@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorFixture.h"
+#include "processor/StateBlob.h"
 
 namespace
 {
@@ -170,12 +171,233 @@ TEST (State, MalformedBlobsChangeNothing)
     }
 }
 
-TEST (State, TruncatedLengthFieldReadsOnlyWhatIsThere)
+TEST (State, ABlobShorterThanItsLengthFieldChangesNothing)
 {
-    // A length field larger than the blob is limited to the bytes present; the XML then parses or not.
+    // The whole text is there, but the length field promises more: the blob was cut somewhere.
     auto blob = wrap (paramsXml ("dangerAutoGain=\"1\""));
     static_cast<unsigned char*> (blob.getData())[5] = 0x7f;
     HostedProcessor host;
+    host.set ("speed", 7);
+    const Snapshot before (host);
+    host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_TRUE (Snapshot (host) == before);
+}
+
+// Every cut of a real blob, with its length field as it was or corrected to the cut: none is
+// read as the shorter document it holds (a start tag cut short used to read as an empty root).
+TEST (State, EveryTruncationChangesNothing)
+{
+    HostedProcessor source;
+    source.set ("speed", 133);
+    source.set ("mode", 2);
+    source.set ("vent", 0.37f);
+    source.processor.dangerAutoGain = true;
+    const auto blob = save (source.processor);
+
+    HostedProcessor host;
+    host.set ("speed", 7);
+    host.set ("enabled", 0.0f);
+    const Snapshot before (host);
+
+    for (size_t cut = 0; cut + 1 < blob.getSize(); ++cut)
+    {
+        juce::MemoryBlock asCut (blob.getData(), cut);
+        host.processor.setStateInformation (asCut.getData(), (int) asCut.getSize());
+        ASSERT_TRUE (Snapshot (host) == before) << "cut at " << cut << ", length field kept";
+
+        if (cut > 8)
+        {
+            juce::MemoryOutputStream relabelled;
+            relabelled.writeInt (0x21324356);
+            relabelled.writeInt ((int) cut - 8);
+            relabelled.write (static_cast<const char*> (blob.getData()) + 8, cut - 8);
+            const auto fixed = relabelled.getMemoryBlock();
+            host.processor.setStateInformation (fixed.getData(), (int) fixed.getSize());
+            ASSERT_TRUE (Snapshot (host) == before) << "cut at " << cut << ", length field corrected";
+        }
+    }
+
+    // Without the closing zero byte the blob is still whole.
+    host.processor.setStateInformation (blob.getData(), (int) blob.getSize() - 1);
+    EXPECT_EQ (host.get ("speed"), 133.0f);
+}
+
+TEST (State, DocumentsThatDoNotParseCompletelyChangeNothing)
+{
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const juce::String body = "<PARAM id=\"speed\" value=\"42\"/>";
+    const std::pair<const char*, juce::String> rows[] = {
+        { "root start tag cut", head + "<PARAMS dangerAutoGain=\"1\"" },
+        { "attribute without a value", head + "<PARAMS dangerAutoGain=>" + body + "</PARAMS>" },
+        { "child attribute without quotes", head + "<PARAMS><PARAM id=\"speed\" value=42/></PARAMS>" },
+        { "child attribute without a value", head + "<PARAMS><PARAM id=\"speed\" value=/></PARAMS>" },
+        { "unclosed root", head + "<PARAMS>" + body },
+        { "mismatched close", head + "<PARAMS>" + body + "</PARAM>" },
+        { "something after the root", head + "<PARAMS>" + body + "</PARAMS><PARAMS>" },
+        { "text inside", head + "<PARAMS>" + body + "speed 99</PARAMS>" },
+        { "repeated attribute", head + "<PARAMS><PARAM id=\"speed\" value=\"42\" value=\"nan\"/></PARAMS>" },
+        { "unknown entity", head + "<PARAMS><PARAM id=\"speed\" value=\"&x;\"/></PARAMS>" },
+        { "zero character", head + "<PARAMS><PARAM id=\"speed\" value=\"&#0;42\"/></PARAMS>" },
+        { "document type", head + "<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS>" + body + "</PARAMS>" },
+        { "unterminated comment", head + "<PARAMS>" + body + "</PARAMS><!-- " },
+    };
+
+    for (const auto& [name, xml] : rows)
+    {
+        HostedProcessor host;
+        host.set ("speed", 7);
+        const Snapshot before (host);
+        const auto blob = wrap (xml);
+        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_TRUE (Snapshot (host) == before) << name;
+    }
+
+    // Bytes that are not UTF-8, and a zero byte inside the text.
+    for (const char damage : { '\xff', '\xc3', '\0' })
+    {
+        auto blob = wrap (paramsXml ("dangerAutoGain=\"1\""));
+        static_cast<char*> (blob.getData())[60] = damage;
+        HostedProcessor host;
+        const Snapshot before (host);
+        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_TRUE (Snapshot (host) == before) << (int) (unsigned char) damage;
+    }
+}
+
+TEST (State, WhatAWellFormedDocumentMayHold)
+{
+    // Comments, processing instructions, white space, references and unknown children parse as
+    // the framework reads them.
+    const auto xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved by hand -->\n<PARAMS dangerAutoGain='yes'>\n"
+                     "  <PARAM id=\"speed\" value=\"&#52;2\"/>\n  <?note?>\n  <EXTRA id=\"unknown\" value=\"abc\"><INNER/></EXTRA>\n"
+                     "  <PARAM id=\"mode\" value=\"1\"></PARAM>\n</PARAMS >\n";
+    HostedProcessor host;
+    const auto blob = wrap (xml);
     host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (host.get ("speed"), 42.0f);
+    EXPECT_EQ (host.get ("mode"), 1.0f);
+    EXPECT_TRUE (host.processor.dangerAutoGain.load());
+}
+
+TEST (State, NestingIsBoundedBeforeParsing)
+{
+    // A real state nests two levels; the bound leaves room for far more, and 200,000 levels
+    // (which overflowed the stack inside the parser) are refused before any parsing.
+    const auto nested = [] (int depth) {
+        const auto open = juce::String::repeatedString ("<N>", depth - 1);
+        const auto close = juce::String::repeatedString ("</N>", depth - 1);
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS><PARAM id=\"speed\" value=\"42\"/>" + open + close
+               + "</PARAMS>";
+    };
+
+    struct Row { int depth; bool accepted; };
+    const Row rows[] = { { kelvane::state::maxNestingDepth, true },
+                         { kelvane::state::maxNestingDepth + 1, false },
+                         { 200000, false } };
+
+    for (const auto& row : rows)
+    {
+        HostedProcessor host;
+        host.set ("speed", 7);
+        const auto blob = wrap (nested (row.depth));
+        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (host.get ("speed"), row.accepted ? 42.0f : 7.0f) << row.depth << " levels";
+    }
+}
+
+// A value that is not a finite number makes the blob malformed, and it is ignored as a whole,
+// like every other malformed blob: no parameter moves, the switch stays. Numbers out of range
+// are numbers, and the parameters clamp and snap them as they do any value.
+TEST (State, ValuesThatAreNotNumbersIgnoreTheWholeBlob)
+{
+    const auto blobWith = [] (const juce::String& children) {
+        return wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS dangerAutoGain=\"1\"><PARAM id=\"mode\" value=\"2\"/>"
+                     + children + "</PARAMS>");
+    };
+
+    const std::pair<const char*, juce::String> rejected[] = {
+        { "nan", "<PARAM id=\"vent\" value=\"nan\"/>" },
+        { "NaN", "<PARAM id=\"enabled\" value=\"NaN\"/>" },
+        { "inf", "<PARAM id=\"speed\" value=\"inf\"/>" },
+        { "-inf", "<PARAM id=\"shape\" value=\"-inf\"/>" },
+        { "beyond single precision", "<PARAM id=\"speed\" value=\"1e39\"/>" },
+        { "letters", "<PARAM id=\"enabled\" value=\"abc\"/>" },
+        { "number then letters", "<PARAM id=\"speed\" value=\"12abc\"/>" },
+        { "empty", "<PARAM id=\"vent\" value=\"\"/>" },
+        { "hexadecimal", "<PARAM id=\"speed\" value=\"0x10\"/>" },
+        { "decimal comma", "<PARAM id=\"vent\" value=\"0,5\"/>" },
+        { "binary", "<PARAM id=\"vent\" base64:value=\"" + juce::MemoryBlock ("0.5", 3).toBase64Encoding() + "\"/>" },
+        { "any element naming a parameter", "<OTHER id=\"vent\" value=\"nan\"/>" },
+        { "duplicate id", "<PARAM id=\"speed\" value=\"42\"/><PARAM id=\"speed\" value=\"43\"/>" },
+        { "duplicate id, same value", "<PARAM id=\"mode\" value=\"2\"/>" },
+    };
+
+    for (const auto& [name, children] : rejected)
+    {
+        HostedProcessor host;
+        host.set ("speed", 7);
+        host.set ("vent", 0.2f);
+        const Snapshot before (host);
+        const auto blob = blobWith (children);
+        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_TRUE (Snapshot (host) == before) << name;
+    }
+
+    struct Accepted { const char* id; const char* text; float expected; };
+    const Accepted accepted[] = {
+        { "speed", " 42 ", 42.0f },  { "speed", "+4.2e1", 42.0f }, { "speed", "41.6", 42.0f },
+        { "speed", "-3", 0.0f },     { "speed", "1e30", 166.0f },  { "vent", ".456", 0.46f },
+        { "vent", "7", 1.0f },       { "mode", "2.7", 3.0f },      { "shape", "1E-2", 0.01f },
+    };
+
+    for (const auto& row : accepted)
+    {
+        HostedProcessor host;
+        const auto blob = wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS><PARAM id=\"" + juce::String (row.id)
+                                + "\" value=\"" + row.text + "\"/></PARAMS>");
+        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_FLOAT_EQ (host.get (row.id), row.expected) << row.id << " '" << row.text << "'";
+    }
+}
+
+// The fuzzers start from blobs the plug-in really writes. Each seed here is checked against what
+// the plug-in saves today; KELVANE_REGENERATE_SEEDS=1 rewrites them after a deliberate change.
+TEST (State, FuzzSeedsAreBlobsThePlugInWrites)
+{
+    struct Seed { const char* name; float speed, mode, theme, vent, shape, enabled; bool autoGain; };
+    const Seed seeds[] = {
+        { "default", 0, 0, 0, 1.0f, 0.0f, 1, false },
+        { "danger-auto-gain", 133, 2, 1, 0.37f, 0.81f, 1, true },
+        { "spark-off", 60, 3, 2, 0.5f, 0.2f, 0, false },
+        { "med-dry", 99, 1, 0, 0.0f, 1.0f, 1, false },
+    };
+
+    const auto folder = juce::File (KELVANE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus/state");
+    const bool regenerate = juce::SystemStats::getEnvironmentVariable ("KELVANE_REGENERATE_SEEDS", {}) == "1";
+
+    for (const auto& seed : seeds)
+    {
+        HostedProcessor host;
+        host.set ("speed", seed.speed);
+        host.set ("mode", seed.mode);
+        host.set ("theme", seed.theme);
+        host.set ("vent", seed.vent);
+        host.set ("shape", seed.shape);
+        host.set ("enabled", seed.enabled);
+        host.processor.dangerAutoGain = seed.autoGain;
+        const auto blob = save (host.processor);
+
+        const auto file = folder.getChildFile (juce::String (seed.name) + ".blob");
+        if (regenerate)
+            file.replaceWithData (blob.getData(), blob.getSize());
+
+        juce::MemoryBlock stored;
+        ASSERT_TRUE (file.loadFileAsData (stored)) << file.getFullPathName();
+        EXPECT_TRUE (stored == blob) << seed.name;
+
+        // And each restores into a fresh processor.
+        HostedProcessor other;
+        other.processor.setStateInformation (stored.getData(), (int) stored.getSize());
+        EXPECT_TRUE (Snapshot (other) == Snapshot (host)) << seed.name;
+    }
 }
