@@ -120,7 +120,8 @@ bool Kelvane2AudioProcessor::hasEditor() const { return true; }
 int Kelvane2AudioProcessor::getNumPrograms() { return 1; }
 int Kelvane2AudioProcessor::getCurrentProgram() { return 0; }
 void Kelvane2AudioProcessor::setCurrentProgram (int) {}
-const juce::String Kelvane2AudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the single program by this name; an empty one shows as a blank entry.
+const juce::String Kelvane2AudioProcessor::getProgramName (int) { return "Default"; }
 void Kelvane2AudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool Kelvane2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -5,6 +5,10 @@
 
 #include "host/PluginHost.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+#include "../TestHome.h"
+
 #include <cstdlib>
 
 namespace
@@ -63,6 +67,31 @@ juce::AudioBuffer<float> renderDirectly (const Setting& s, const juce::File& fol
     return audio;
 }
 
+// The test signal through a hosted plug-in from a fresh start, as the direct render has it: the
+// engine resets on prepare.
+juce::AudioBuffer<float> processFromFreshStart (juce::AudioPluginInstance& plugin)
+{
+    plugin.releaseResources();
+    plugin.prepareToPlay (rate, blockSize);
+    auto audio = testSignal();
+    juce::MidiBuffer midi;
+    for (int start = 0; start < length; start += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
+        plugin.processBlock (block, midi);
+    }
+    return audio;
+}
+
+double worstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            worst = std::max (worst, (double) std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return worst;
+}
+
 // JUCE's LV2 host lists parameters in its own order and wrappers may add a bypass: find ours by name.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
@@ -104,26 +133,42 @@ void checkProcessing (juce::AudioPluginInstance& plugin, const juce::File& folde
         findParameter (plugin, "Duct")->setValueNotifyingHost (s.shape);
         findParameter (plugin, "On")->setValueNotifyingHost (1.0f);
 
-        // A fresh start, as the direct render has: the engine resets on prepare.
-        plugin.releaseResources();
-        plugin.prepareToPlay (rate, blockSize);
-        auto audio = testSignal();
-        juce::MidiBuffer midi;
-        for (int start = 0; start < length; start += blockSize)
-        {
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
-            plugin.processBlock (block, midi);
-        }
-
-        double worst = 0.0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                worst = std::max (worst, (double) std::abs (audio.getSample (ch, i) - expected.getSample (ch, i)));
-        EXPECT_LT (worst, 1.0e-6) << s.name;
+        EXPECT_LT (worstDifference (processFromFreshStart (plugin), expected), 1.0e-6) << s.name;
     }
 
     plugin.releaseResources();
 }
+
+// The program lists a VST3 plug-in reports through its unit information, which is where hosts
+// and the format's validator read program names (JUCE's own hosting shows none for a single
+// program).
+struct ProgramLists : juce::ExtensionsVisitor
+{
+    void visitVST3Client (const VST3Client& client) override
+    {
+        Steinberg::Vst::IUnitInfo* units = nullptr;
+        if (client.getIComponentPtr()->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+            || units == nullptr)
+            return;
+
+        for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+        {
+            Steinberg::Vst::ProgramListInfo info {};
+            if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                continue;
+
+            for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+            {
+                Steinberg::Vst::String128 name {};
+                if (units->getProgramName (info.id, program, name) == Steinberg::kResultOk)
+                    names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+            }
+        }
+        units->release();
+    }
+
+    juce::StringArray names;
+};
 
 class Hosting : public ::testing::Test
 {
@@ -165,14 +210,91 @@ TEST (HostingManifest, NamesTheHttpsUri)
     EXPECT_FALSE (manifest.contains ("<Kelvane>"));
 }
 
+TEST (HostingManifest, TheSingleProgramHasAName)
+{
+    juce::String error;
+    auto plugin = kelvane::host::loadVst3 (juce::File (KELVANE_VST3_BINARY_DIR).getParentDirectory().getParentDirectory(),
+                                           rate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ProgramLists lists;
+    plugin->getExtensions (lists);
+    EXPECT_EQ (lists.names.joinIntoString ("|"), "Default");
+
+    // The LV2 bundle lists the same program as its one preset.
+    const auto manifest = juce::File (KELVANE_LV2_BUNDLE).getChildFile ("manifest.ttl").loadFileAsString();
+    const auto preset = manifest.fromFirstOccurrenceOf ("a pset:Preset", false, false);
+    EXPECT_TRUE (preset.upToFirstOccurrenceOf (" .", false, false).contains ("rdfs:label \"Default\"")) << manifest;
+    EXPECT_FALSE (manifest.contains ("rdfs:label \"\""));
+}
+
+// The choices an LV2 host offers, as the built description states them: each carries the value
+// the plug-in reads for that choice (its index on the plain range).
+TEST (HostingManifest, ScalePointsCarryThePlainValues)
+{
+    const auto description = juce::File (KELVANE_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+
+    const auto pointsOf = [&] (const juce::String& symbol) {
+        const auto block = description.fromFirstOccurrenceOf ("plug:" + symbol + "\n", false, false)
+                               .upToFirstOccurrenceOf ("] .", false, false)
+                               .fromFirstOccurrenceOf ("lv2:scalePoint", false, false);
+        juce::StringArray points;
+        for (auto rest = block.fromFirstOccurrenceOf ("rdfs:label \"", false, false); rest.isNotEmpty();
+             rest = rest.fromFirstOccurrenceOf ("rdfs:label \"", false, false))
+        {
+            const auto label = rest.upToFirstOccurrenceOf ("\"", false, false);
+            const auto value = rest.fromFirstOccurrenceOf ("rdf:value ", false, false).upToFirstOccurrenceOf (" ", false, false);
+            points.add (label + "=" + value);
+        }
+        return points.joinIntoString (",");
+    };
+
+    EXPECT_EQ (pointsOf ("mode"), "LOW=0,MED=1,HIGH=2,SPARK=3");
+    EXPECT_EQ (pointsOf ("theme"), "Light=0,Dark=1,Retro=2");
+    EXPECT_EQ (pointsOf ("enabled"), "Off=0,On=1");
+}
+
+// A host's generic control picks a choice by its label and sends that choice's value.
+TEST_F (Hosting, Lv2ChoicesByLabelReachThePlugInAsThatChoice)
+{
+    juce::String error;
+    auto plugin = kelvane::host::loadLv2 (KELVANE_LV2_URI, rate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    struct Row { const char* parameter; const char* label; float normalised; };
+    const Row rows[] = { { "Mode", "LOW", 0.0f },       { "Mode", "MED", 1.0f / 3.0f }, { "Mode", "HIGH", 2.0f / 3.0f },
+                         { "Mode", "SPARK", 1.0f },     { "Theme", "Light", 0.0f },     { "Theme", "Dark", 0.5f },
+                         { "Theme", "Retro", 1.0f },    { "On", "Off", 0.0f },          { "On", "On", 1.0f } };
+
+    for (const auto& row : rows)
+    {
+        auto* p = findParameter (*plugin, row.parameter);
+        ASSERT_NE (p, nullptr) << row.parameter;
+        EXPECT_NEAR (p->getValueForText (row.label), row.normalised, 1.0e-6) << row.parameter << " " << row.label;
+    }
+
+    // And the audio is that of the chosen mode, as the processor run directly makes it.
+    ASSERT_TRUE (kelvane::host::prepareStereo (*plugin, rate, blockSize));
+    for (const char* mode : { "MED", "HIGH", "SPARK", "LOW" })
+    {
+        const Setting setting { mode, { "--speed", "70", "--mode", mode }, 70, 0, 1.0f, 0.0f };
+        const auto expected = renderDirectly (setting, folder);
+
+        findParameter (*plugin, "Fan Speed")->setValueNotifyingHost (70.0f / 166.0f);
+        auto* modeParameter = findParameter (*plugin, "Mode");
+        modeParameter->setValueNotifyingHost (modeParameter->getValueForText (mode));
+        EXPECT_LT (worstDifference (processFromFreshStart (*plugin), expected), 1.0e-6) << mode;
+    }
+    plugin->releaseResources();
+}
+
 // LV2 hosting looks only in the standard folders: give the run a home of its own holding the
 // freshly built bundle, so the test never depends on (or changes) what the user installed.
 int main (int argc, char** argv)
 {
-    const auto home = juce::File::createTempFile ("kelvane-home");
+    const auto home = kelvane::testing::makePrivateHome (
+        [] { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); });
     home.getChildFile (".lv2").createDirectory();
     juce::File (KELVANE_LV2_BUNDLE).copyDirectoryTo (home.getChildFile (".lv2/Kelvane.lv2"));
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
     {
