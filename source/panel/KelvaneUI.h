@@ -106,7 +106,13 @@ public:
     void drawThemeLabels (juce::Graphics& g, juce::Rectangle<float> titleArea);
     void drawTooltip (juce::Graphics& g);
     void drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
+    void drawBodyOff (juce::Graphics& g, juce::Rectangle<float> body);
+    void drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
+    void drawRetroGrain (juce::Graphics& g, juce::Rectangle<float> area, float amount);
+    void drawVentSlatsRetro (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box);
+    void drawBodySpark (juce::Graphics& g, juce::Rectangle<float> body, float fanLevel);
     void drawMist (juce::Graphics& g, juce::Rectangle<float> area, float amount, float strain);
 
     // Widgets.
@@ -148,6 +154,10 @@ public:
     };
 
     CurveCache curveCache;
+
+    // The danger look's hazard stripes, built once per body size.
+    juce::Path hazardStripes;
+    juce::Rectangle<float> hazardStripesBounds;
 
     juce::Font titleFont { 13.0f, juce::Font::plain };
     juce::Font smallFont { 9.0f, juce::Font::plain };

@@ -69,8 +69,17 @@ void KelvaneUI::drawBody (juce::Graphics& g, juce::Rectangle<float> body, float 
 {
     autoGainArea = {};
 
-    // The switched-off, danger, spark and retro looks draw on the standard body until they land.
-    drawBodyStandard (g, body, strain, fanLevel);
+    // Off wins over everything; danger and spark override the theme.
+    if (! isOn)
+        drawBodyOff (g, body);
+    else if (dangerMode)
+        drawBodyDanger (g, body, strain, fanLevel);
+    else if (mode == modeSpark)
+        drawBodySpark (g, body, fanLevel);
+    else if (isRetroTheme)
+        drawBodyRetro (g, body, strain, fanLevel);
+    else
+        drawBodyStandard (g, body, strain, fanLevel);
 }
 
 void KelvaneUI::drawThemeLabels (juce::Graphics& g, juce::Rectangle<float> titleArea)

@@ -12,7 +12,20 @@ constexpr float casingInsetX = 26.0f, casingInsetTop = 22.0f, casingVertical = 4
 constexpr float displayHeightShare = 0.34f, buttonColumn = 58.0f;
 constexpr float rowHeightMax = 34.0f, sliderColumn = 36.0f;
 constexpr float labelBoxW = 78.0f, labelBoxH = 14.0f, labelBoxFromRight = 92.0f;
+constexpr float autoGainH = 13.0f, dangerReadoutFrom = 0.45f, dangerReadoutShare = 0.55f;
+constexpr int numVentBars = 7, numRetroLouvres = 10;
 constexpr float themeBoxH = 14.0f, themeBoxPad = 10.0f, themeBoxGap = 6.0f;
+
+// The slats keep clear of the sliders' labels and value lines above and below them.
+Rect ventSlatsRegion (Rect v)
+{
+    return { v.getX() + 16, v.getY() + 44, juce::jmax (v.getWidth() - 32, 0.0f), juce::jmax (v.getHeight() - 88, 0.0f) };
+}
+
+Rect retroLouvreRegion (Rect v)
+{
+    return { v.getX() + 11, v.getY() + 36, juce::jmax (v.getWidth() - 22, 0.0f), juce::jmax (v.getHeight() - 72, 0.0f) };
+}
 } // namespace
 
 PageLayout pageLayout (Rect bounds)
@@ -53,6 +66,8 @@ BodyLayout bodyLayout (Rect body)
     const auto dw = juce::jmax (rw - 4, 0.0f), dh = juce::jmax (ph - 12, 0.0f);
     l.readout = { a + half (dw), py + 6, half (dw), dh };
     l.dangerLabel = { a + rw - labelBoxFromRight, py + 6 + dh - labelBoxH, labelBoxW, labelBoxH };
+    l.dangerReadout = { a + dangerReadoutFrom * dw, py + 6, dangerReadoutShare * dw, dh };
+    l.autoGain = { l.dangerLabel.getX(), l.dangerLabel.getY() - autoGainH, labelBoxW, autoGainH };
 
     const auto ly = py + ph, lh = q - ph;
     l.lower = { px, ly, pw, lh };
@@ -75,8 +90,37 @@ BodyLayout bodyLayout (Rect body)
     const auto rem = pw - c1, c2 = juce::jmin (rem, sliderColumn);
     l.ventSlider = { px + c1 + rem - c2 + 4, ay + 8, juce::jmax (c2 - 8, 0.0f), juce::jmax (ah - 16, 0.0f) };
     l.ventArea = { px + c1, ay, rem - c2, ah };
-    l.ventSlats = { l.ventArea.getX() + 16, ay + 44, juce::jmax (l.ventArea.getWidth() - 32, 0.0f), juce::jmax (ah - 88, 0.0f) };
+    l.ventSlats = ventSlatsRegion (l.ventArea);
+    l.retroVentSlats = retroLouvreRegion (l.ventArea);
     return l;
+}
+
+Rect BarStack::bar (int i) const
+{
+    return { region.getX(), region.getY() + (float) i * pitch + gap() / 2, region.getWidth(), thickness };
+}
+
+Rect BarStack::glowBelow (int i) const
+{
+    const auto b = bar (i);
+    return { b.getX() + 3, b.getBottom(), b.getWidth() - 6, 0.4f * gap() };
+}
+
+BarStack ventBars (Rect ventArea, float share)
+{
+    const auto slats = ventSlatsRegion (ventArea);
+    const auto pitch = slats.getHeight() / (float) numVentBars;
+    // The bars stop 10 px short of the slats' region on either side.
+    const Rect region (slats.getX() + 10, slats.getY(), slats.getWidth() - 20, slats.getHeight());
+    return { region, numVentBars, pitch, share * pitch };
+}
+
+BarStack retroLouvres (Rect ventArea, float share)
+{
+    const auto slats = retroLouvreRegion (ventArea);
+    const auto pitch = slats.getHeight() / (float) numRetroLouvres;
+    const Rect region (slats.getX() + 5, slats.getY(), slats.getWidth() - 10, slats.getHeight());
+    return { region, numRetroLouvres, pitch, share * pitch };
 }
 
 std::array<Rect, 3> themeLabelBoxes (Rect title, float lightWidth, float darkWidth, float retroWidth)

@@ -3,6 +3,7 @@
 
 #include "panel/Drawing.h"
 #include "panel/Palette.h"
+#include "panel/PanelLayout.h"
 
 #include <array>
 #include <cmath>
@@ -29,13 +30,15 @@ juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold
 constexpr float sliderLabelAlpha = 0.55f, lampCaptionAlpha = 0.65f, valueLineAlpha = 0.75f;
 
 // The colour of slider labels and lamp captions: pale on the dark looks, black on the light one.
-// Danger and Retro print more solidly because their panels are busier.
+// Danger and Retro print more solidly because their panels are busier. The switched-off unit is
+// dark grey in every theme, so black would vanish on it.
 juce::Colour captionColour (const KelvaneUI& ui, float plainAlpha)
 {
-    const auto base = ui.dangerMode                       ? juce::Colour (0xFFE8C0C0)
-                    : ui.isRetroTheme                     ? juce::Colour (0xFFC8C0B0)
-                    : ui.isDarkTheme || isSparkLook (ui) ? white
-                                                          : black;
+    const auto onDarkBody = ui.isDarkTheme || isSparkLook (ui) || ! ui.isOn;
+    const auto base = ui.dangerMode   ? juce::Colour (0xFFE8C0C0)
+                    : ui.isRetroTheme ? juce::Colour (0xFFC8C0B0)
+                    : onDarkBody      ? white
+                                      : black;
 
     return base.withAlpha (ui.dangerMode || ui.isRetroTheme ? 0.92f : plainAlpha);
 }
@@ -341,24 +344,10 @@ void KelvaneUI::drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds)
 
 void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    constexpr int numSlats = 7;
-
-    const auto innerX = bounds.getX() + 16.0f;
-    const auto innerY = bounds.getY() + 44.0f;
-    const auto innerW = juce::jmax (bounds.getWidth() - 32.0f, 0.0f);
-    const auto innerH = juce::jmax (bounds.getHeight() - 88.0f, 0.0f);
-
     // The louvres thin out and round off as the vent opens.
-    const auto pitch = innerH / (float) numSlats;
-    const auto slatH = pitch * (0.45f - 0.3f * vent);
-    const auto gap = pitch - slatH;
-    const auto slatX = innerX + 10.0f;
-    const auto slatW = innerW - 20.0f;
+    const auto slats = kelvane::layout::ventBars (bounds, 0.45f - 0.3f * vent);
     const auto radius = 4.0f + 2.0f * vent;
-    const auto highlightH = juce::jmax (0.2f * slatH, 0.0f);
-    const auto glowX = slatX + 3.0f;
-    const auto glowW = slatW - 6.0f;
-    const auto glowH = 0.4f * gap;
+    const auto highlightH = juce::jmax (0.2f * slats.thickness, 0.0f);
 
     struct ShadedSlat
     {
@@ -374,12 +363,10 @@ void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
     constexpr ShadedSlat darkSlat { 0xFF1A2030, 0xFF0E1220, 0xFF2A3448, 0.18f, 0xFF1A2030, 0.25f, 0xFF2060A0, 0.05f };
     const auto* shaded = isSparkLook (*this) ? &sparkSlat : isDarkTheme ? &darkSlat : nullptr;
 
-    for (int i = 0; i < numSlats; ++i)
+    for (int i = 0; i < slats.count; ++i)
     {
-        const auto top = innerY + (float) i * pitch + gap / 2.0f;
-        const auto bottom = top + slatH;
-        const auto slat = rect (slatX, top, slatW, slatH);
-        const auto highlight = rect (slatX, top, slatW, highlightH);
+        const auto slat = slats.bar (i);
+        const auto highlight = slat.withHeight (highlightH);
 
         if (shaded == nullptr)
         {
@@ -395,8 +382,8 @@ void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
             continue;
         }
 
-        g.setGradientFill (
-            juce::ColourGradient::vertical (juce::Colour (shaded->top), top, juce::Colour (shaded->bottom), bottom));
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (shaded->top), slat.getY(),
+                                                           juce::Colour (shaded->bottom), slat.getBottom()));
         g.fillRoundedRectangle (slat, radius);
 
         g.setColour (juce::Colour (shaded->highlight).withAlpha (shaded->highlightAlpha));
@@ -409,7 +396,7 @@ void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
         if (vent > 0.1f)
         {
             g.setColour (juce::Colour (shaded->glow).withAlpha (shaded->glowPerVent * vent));
-            g.fillRoundedRectangle (rect (glowX, bottom, glowW, glowH), 2.0f);
+            g.fillRoundedRectangle (slats.glowBelow (i), 2.0f);
         }
     }
 }

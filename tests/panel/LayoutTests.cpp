@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "panel/PanelLayout.h"
 
 namespace
 {
@@ -126,5 +127,56 @@ TEST (PanelLayout, LabelOnlyAtHighNinetyNine)
         window.sync();
         window.snapshot();
         EXPECT_EQ (! window.panel().dangerLabelArea.isEmpty(), row.label) << row.mode << "/" << row.speed;
+    }
+}
+
+TEST (PanelLayout, DangerBoxesForBothWindowSizes)
+{
+    struct Row { R body, readout, autoGain; };
+    const Row rows[] = {
+        // Readout 0.55 of dw = 392.88 wide from 0.45 of it; the switch 13 high right above L.
+        { sizes[0].body, { 287.356f, 84.44f, 216.084f, 99.9008f }, { 415.44f, 157.3408f, 78.0f, 13.0f } },
+        { sizes[1].body, { 350.636f, 90.74f, 290.004f, 131.3168f }, { 552.64f, 195.0568f, 78.0f, 13.0f } },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto l = kelvane::layout::bodyLayout (row.body);
+        expectRect (l.dangerReadout, row.readout, "danger readout");
+        expectRect (l.autoGain, row.autoGain, "auto-gain switch");
+    }
+}
+
+TEST (PanelLayout, VentBarsAndLouvresByOpening)
+{
+    // Vent areas: Small (88.56, 224.3408, 382.88, 139.2192), Large (91.36, 262.0568, 517.28, 200.2032).
+    const R smallVent (88.56f, 224.3408f, 382.88f, 139.2192f), largeVent (91.36f, 262.0568f, 517.28f, 200.2032f);
+
+    struct Row { const char* name; bool retro; R vent; float share; float x, w, pitch, thickness, firstTop; };
+    const Row rows[] = {
+        // Seven bars in (V.x + 16, V.y + 44, V.w - 32, V.h - 88), 10 px in from either side.
+        { "small, shut", false, smallVent, 0.45f, 114.56f, 330.88f, 7.3170286f, 3.2926629f, 270.3529829f },
+        { "small, open", false, smallVent, 0.15f, 114.56f, 330.88f, 7.3170286f, 1.0975543f, 271.4505371f },
+        { "large, shut", false, largeVent, 0.45f, 117.36f, 465.28f, 16.0290286f, 7.2130629f, 310.4647829f },
+        { "large, open", false, largeVent, 0.15f, 117.36f, 465.28f, 16.0290286f, 2.4043543f, 312.8691371f },
+        // Ten louvres in (V.x + 11, V.y + 36, V.w - 22, V.h - 72), 5 px in from either side.
+        { "retro small, shut", true, smallVent, 0.38f, 104.56f, 350.88f, 6.72192f, 2.5543296f, 262.4245952f },
+        { "retro large, shut", true, largeVent, 0.38f, 107.36f, 485.28f, 12.82032f, 4.8717216f, 302.0310992f },
+        { "retro large, open", true, largeVent, 0.16f, 107.36f, 485.28f, 12.82032f, 2.0512512f, 303.4413344f },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto bars = row.retro ? kelvane::layout::retroLouvres (row.vent, row.share)
+                                    : kelvane::layout::ventBars (row.vent, row.share);
+        EXPECT_EQ (bars.count, row.retro ? 10 : 7) << row.name;
+        EXPECT_NEAR (bars.pitch, row.pitch, 1e-4) << row.name;
+        EXPECT_NEAR (bars.thickness, row.thickness, 1e-4) << row.name;
+        expectRect (bars.bar (0), { row.x, row.firstTop, row.w, row.thickness }, row.name);
+        EXPECT_NEAR (bars.bar (bars.count - 1).getY(), row.firstTop + (float) (bars.count - 1) * row.pitch, 1e-3) << row.name;
+
+        // The glow fills 40% of the opening under a bar, 3 px in from its ends.
+        expectRect (bars.glowBelow (0), { row.x + 3, row.firstTop + row.thickness, row.w - 6, 0.4f * (row.pitch - row.thickness) },
+                    row.name);
     }
 }

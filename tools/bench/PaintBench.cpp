@@ -1,4 +1,4 @@
-// One full paint of the window at the Large size, per look and speed, with the service panel open.
+// One full paint of the window at the Large size: every look, and the service panel open at a few speeds.
 #include <benchmark/benchmark.h>
 
 #include "editor/PluginEditor.h"
@@ -12,14 +12,22 @@ void setParameter (Kelvane2AudioProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void paintBench (benchmark::State& state, bool dark, int speed)
+struct BenchState
+{
+    int theme = 0, mode = 0, speed = 0;
+    bool on = true, panelOpen = false;
+};
+
+void paintBench (benchmark::State& state, BenchState s)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     Kelvane2AudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    setParameter (processor, "theme", dark ? 1.0f : 0.0f);
-    setParameter (processor, "speed", (float) speed);
+    setParameter (processor, "theme", (float) s.theme);
+    setParameter (processor, "mode", (float) s.mode);
+    setParameter (processor, "speed", (float) s.speed);
     setParameter (processor, "vent", 1.0f);
+    setParameter (processor, "enabled", s.on ? 1.0f : 0.0f);
 
     Kelvane2AudioProcessorEditor editor (processor);
     auto& panel = editor.getPanel();
@@ -28,9 +36,15 @@ void paintBench (benchmark::State& state, bool dark, int speed)
     editor.setSize (Kelvane2AudioProcessorEditor::largeWidth, Kelvane2AudioProcessorEditor::largeHeight);
     editor.mirrorParameters();
     editor.mirrorParameters();
-    panel.servicePanelOpen = true;
+    panel.servicePanelOpen = s.panelOpen;
 
     juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+    // One frame first, as on screen: the danger look builds its stripes once per size.
+    {
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+    }
 
     for (auto _ : state)
     {
@@ -40,12 +54,25 @@ void paintBench (benchmark::State& state, bool dark, int speed)
     }
 }
 
+void add (const std::string& name, BenchState s)
+{
+    benchmark::RegisterBenchmark (("paint/" + name).c_str(), paintBench, s)->Unit (benchmark::kMicrosecond);
+}
+
 const bool registered = [] {
-    for (const bool dark : { false, true })
+    // The service panel open over the standard look, the heaviest right part.
+    for (const int theme : { 0, 1 })
         for (const int speed : { 0, 50, 99 })
-            benchmark::RegisterBenchmark ((std::string ("paint/") + (dark ? "dark/" : "light/") + std::to_string (speed)).c_str(),
-                                          paintBench, dark, speed)
-                ->Unit (benchmark::kMicrosecond);
+            add ((theme == 1 ? "dark/" : "light/") + std::to_string (speed), { theme, 0, speed, true, true });
+
+    // Every look with the panel closed, at full vent and a working fan, so mist, sparks, pulse
+    // and blink are all drawn.
+    add ("look/light", { 0, 2, 99 });
+    add ("look/dark", { 1, 2, 99 });
+    add ("look/retro", { 2, 2, 99 });
+    add ("look/danger", { 0, 2, 166 });
+    add ("look/spark", { 0, 3, 99 });
+    add ("look/off", { 0, 2, 99, false });
     return true;
 }();
 } // namespace

@@ -1,0 +1,169 @@
+#include "panel/looks/BodyParts.h"
+
+#include "panel/Drawing.h"
+#include "panel/KelvaneUI.h"
+#include "shared/UnitTerms.h"
+
+namespace kelvane::body
+{
+namespace
+{
+using drawing::fillRounded;
+using drawing::outlineRounded;
+
+constexpr float middleStop = 0.45f, sheenShare = 0.15f, keyShadowOffset = 1.5f;
+
+void fill (juce::Graphics& g, Rect r, float corner, juce::Colour top, juce::Colour bottom)
+{
+    if (top == bottom)
+        fillRounded (g, r, corner, top);
+    else
+        fillRounded (g, r, corner, vertical (top, bottom, r));
+}
+
+void outline (juce::Graphics& g, Rect r, float corner, const std::optional<juce::Colour>& colour, float thickness)
+{
+    if (colour)
+        outlineRounded (g, r, corner, *colour, thickness);
+}
+
+Rect topShare (Rect r, float share) { return r.withHeight (juce::jmax (share * r.getHeight(), 0.0f)); }
+} // namespace
+
+juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, Rect area, std::optional<juce::Colour> middle)
+{
+    auto gradient = juce::ColourGradient::vertical (top, bottom, area);
+    if (middle)
+        gradient.addColour (middleStop, *middle);
+    return gradient;
+}
+
+void drawDropShadows (juce::Graphics& g, Rect body, std::initializer_list<Drop> drops)
+{
+    // The casing is opaque and drawn next, so only the rims of the shadows need painting.
+    for (const auto& drop : drops)
+    {
+        const auto shadow = body.translated (0, drop.down);
+        drawing::paintUnderCover (g, shadow, body, casingCorner, [&] { fillRounded (g, shadow, casingCorner, drop.colour); });
+    }
+}
+
+void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style)
+{
+    fillRounded (g, body, casingCorner, vertical (style.top, style.bottom, body, style.middle));
+
+    if (style.sheen)
+    {
+        const auto sheen = topShare (body, sheenShare);
+        fillRounded (g, sheen, casingCorner, vertical (*style.sheen, transparent, sheen));
+    }
+
+    outline (g, body, casingCorner, style.outline, style.outlineThickness);
+}
+
+void drawDisplayPanel (juce::Graphics& g, const layout::BodyLayout& l, const DisplayStyle& style)
+{
+    if (! style.innerTop)
+    {
+        fillRounded (g, l.display, displayCorner, style.panel);
+    }
+    else
+    {
+        // The inner panel is opaque: only the panel's frame around it shows.
+        drawing::paintUnderCover (g, l.display, l.inner, innerCorner,
+                                  [&] { fillRounded (g, l.display, displayCorner, style.panel); });
+        fill (g, l.inner, innerCorner, *style.innerTop, style.innerBottom.value_or (*style.innerTop));
+
+        if (style.gloss)
+        {
+            const auto gloss = topShare (l.inner, style.glossShare);
+            fillRounded (g, gloss, innerCorner, vertical (*style.gloss, transparent, gloss));
+        }
+    }
+
+    outline (g, l.display, displayCorner, style.outline, style.outlineThickness);
+}
+
+void drawKey (juce::Graphics& g, Rect key, const KeyFace& face, const juce::String& label)
+{
+    if (face.shadow)
+        fillRounded (g, key.translated (keyShadowOffset, keyShadowOffset), keyCorner, *face.shadow);
+
+    fill (g, key, keyCorner, face.top, face.bottom);
+
+    if (face.highlight)
+        fillRounded (g, topShare (key, face.highlightShare), keyCorner, *face.highlight);
+
+    outline (g, key, keyCorner, face.outline, face.outlineThickness);
+    drawing::text (g, label, key, juce::Justification::centred, face.text, face.font);
+}
+
+void drawLowerPanel (juce::Graphics& g, Rect lower, const LowerPanelStyle& style, const std::function<void()>& texture)
+{
+    if (style.shadow)
+    {
+        const auto shadow = lower + style.shadowOffset;
+        drawing::paintUnderCover (g, shadow, lower, lowerCorner, [&] { fillRounded (g, shadow, lowerCorner, *style.shadow); });
+    }
+
+    fill (g, lower, lowerCorner, style.top, style.bottom);
+
+    if (texture)
+        texture();
+
+    outline (g, lower, lowerCorner, style.outline, style.outlineThickness);
+}
+
+void drawReadoutGlow (juce::Graphics& g, Rect d, juce::Colour colour, float centreAlpha)
+{
+    const auto r = 0.6f * juce::jmax (d.getWidth(), d.getHeight());
+    const auto centre = d.getCentre();
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (centreAlpha), centre.x, centre.y, colour.withAlpha (0.0f),
+                                             centre.x, centre.y - r, true));
+
+    // The gradient is transparent beyond r, so only the circle's square can show anything.
+    const Rect around (d.getX() - r, d.getY() - r, juce::jmax (d.getWidth() + 2 * r, 0.0f),
+                       juce::jmax (d.getHeight() + 2 * r, 0.0f));
+    const auto visible = Rect (centre.x - r, centre.y - r, 2 * r, 2 * r).getSmallestIntegerContainer();
+    g.fillRect (around.getIntersection (visible.toFloat()));
+}
+
+void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face)
+{
+    ui.panelButtonArea = l.panelButton;
+    drawKey (g, l.panelButton, face, ui.servicePanelOpen ? "CLOSE" : "OPEN");
+}
+
+void drawModeButtons (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, int selected,
+                      const KeyFace& selectedFace, const KeyFace& otherFace)
+{
+    const char* names[] = { "LOW", "MED", "HIGH" };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ui.modeButtonAreas[i] = l.modeButtons[i];
+        drawKey (g, l.modeButtons[i], (int) i == selected ? selectedFace : otherFace, names[i]);
+    }
+}
+
+void drawLampsAndSliders (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, juce::Colour ventAccent)
+{
+    ui.drawLED (g, l.onOffLamp, ui.isOn, "On", ui.onOffLampArea, 0.0f, ui.vent);
+    ui.drawSparkLED (g, l.sparkLamp, ui.mode == unit::modeSpark);
+    ui.drawCutSlider (g, l.ductSlider);
+    ui.drawVerticalSlider (g, l.ventSlider, ui.vent, ventAccent, "VENT", ui.ventSliderArea, {}, true);
+}
+
+void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
+{
+    if (ui.mode == unit::modeHigh && ui.speed >= unit::fanTopSpeed)
+    {
+        ui.dangerLabelArea = l.dangerLabel;
+        ui.drawDangerModeLabel (g, l.dangerLabel);
+    }
+    else
+    {
+        ui.dangerLabelArea = {};
+    }
+}
+} // namespace kelvane::body

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "panel/PanelLayout.h"
+
+class KelvaneUI;
+
+// The pieces every look of the unit's body is built from. A look is a set of styles for these
+// pieces plus whatever is its own (stripes, grain, sparks); the geometry is the layout's.
+namespace kelvane::body
+{
+using Rect = juce::Rectangle<float>;
+
+constexpr float casingCorner = 34.0f, displayCorner = 16.0f, innerCorner = 14.0f;
+constexpr float keyCorner = 10.0f, lowerCorner = 22.0f;
+
+const juce::Colour transparent = juce::Colours::transparentBlack;
+
+// Top to bottom across the area; the middle colour, when given, sits at 0.45.
+juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, Rect area,
+                               std::optional<juce::Colour> middle = std::nullopt);
+
+// A soft copy of the casing, moved down, under it.
+struct Drop
+{
+    float down;
+    juce::Colour colour;
+};
+
+void drawDropShadows (juce::Graphics& g, Rect body, std::initializer_list<Drop> drops);
+
+struct CasingStyle
+{
+    juce::Colour top, bottom;
+    std::optional<juce::Colour> middle;
+    std::optional<juce::Colour> sheen; // over the top 15%, fading out
+    std::optional<juce::Colour> outline;
+    float outlineThickness = 0.0f;
+};
+
+void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style);
+
+struct DisplayStyle
+{
+    juce::Colour panel;
+    std::optional<juce::Colour> innerTop, innerBottom; // the inner panel, when there is one
+    std::optional<juce::Colour> gloss;                  // over the inner panel's top, fading out
+    float glossShare = 0.0f;
+    std::optional<juce::Colour> outline;
+    float outlineThickness = 0.0f;
+};
+
+void drawDisplayPanel (juce::Graphics& g, const layout::BodyLayout& l, const DisplayStyle& style);
+
+// A key on the panel: the service-panel button and the mode buttons.
+struct KeyFace
+{
+    juce::Colour top, bottom;
+    std::optional<juce::Colour> shadow; // 1.5 px right and down
+    std::optional<juce::Colour> highlight;
+    float highlightShare = 0.0f; // of the key's height, from its top
+    std::optional<juce::Colour> outline;
+    float outlineThickness = 0.0f;
+    juce::Colour text;
+    juce::Font font;
+};
+
+void drawKey (juce::Graphics& g, Rect key, const KeyFace& face, const juce::String& label);
+
+struct LowerPanelStyle
+{
+    std::optional<juce::Colour> shadow;
+    juce::Point<float> shadowOffset;
+    juce::Colour top, bottom;
+    std::optional<juce::Colour> outline;
+    float outlineThickness = 0.0f;
+};
+
+// `texture`, when given, is drawn over the fill and under the outline.
+void drawLowerPanel (juce::Graphics& g, Rect lower, const LowerPanelStyle& style,
+                     const std::function<void()>& texture = {});
+
+// The readout's faint halo: a radial fade from the centre of the box to nothing at 0.6 of its
+// larger side.
+void drawReadoutGlow (juce::Graphics& g, Rect box, juce::Colour colour, float centreAlpha);
+
+// What the panel's own pieces record and draw, through the panel's widgets.
+void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face);
+void drawModeButtons (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, int selected,
+                      const KeyFace& selectedFace, const KeyFace& otherFace);
+void drawLampsAndSliders (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, juce::Colour ventAccent);
+
+// At the top of HIGH the caption offers danger mode; anywhere else it is gone and cannot be clicked.
+void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l);
+} // namespace kelvane::body

@@ -1,0 +1,103 @@
+#include "panel/Drawing.h"
+#include "panel/KelvaneUI.h"
+#include "panel/Palette.h"
+#include "panel/looks/BodyParts.h"
+#include "panel/looks/Sparks.h"
+#include "shared/UnitTerms.h"
+
+#include <cmath>
+
+// SPARK mode: a warm near-black unit with gold lettering and sparks crackling in the vent.
+using namespace kelvane;
+
+namespace sparks = kelvane::sparks;
+
+sparks::Crackle sparks::crackle (juce::Rectangle<float> v, int speed, float vent, float animTime)
+{
+    Crackle c;
+
+    if (speed < 1 || vent <= 0.005f)
+        return c;
+
+    constexpr float patternsPerClockUnit = 12.5f;
+    juce::Random random ((juce::int64) (unsigned) (animTime * patternsPerClockUnit));
+
+    const auto z = juce::jmin ((float) speed / 99.0f, 1.0f) * vent;
+    c.colour = palette::sparkGold.withAlpha ((0.3f + 0.4f * z) * vent);
+    c.thickness = 0.7f + 0.6f * z;
+    c.count = (int) (2.0f + 3.0f * z);
+
+    // Clear of the sliders' labels and value lines, like the slats.
+    const auto spanX = juce::jmax (v.getWidth() - 40.0f, 0.0f), spanY = juce::jmax (v.getHeight() - 96.0f, 0.0f);
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const auto r1 = random.nextFloat(), r2 = random.nextFloat(), r3 = random.nextFloat(), r4 = random.nextFloat();
+        const juce::Point<float> start (v.getX() + 20.0f + r1 * spanX, v.getY() + 48.0f + r2 * spanY);
+        const auto length = 3.0f + 10.0f * r3 * z;
+        const auto angle = juce::MathConstants<float>::twoPi * r4;
+        c.lines[(size_t) i] = { start, start + juce::Point<float> (length * std::cos (angle), length * std::sin (angle)) };
+    }
+
+    return c;
+}
+
+namespace
+{
+const auto& gold = palette::sparkGold;
+const juce::Colour seam (0xFF2A2820);
+
+body::KeyFace sparkKey (juce::Colour top, juce::Colour bottom, juce::Colour outline, float outlineThickness, juce::Colour text)
+{
+    return { top, bottom, {}, {}, 0.0f, outline, outlineThickness, text, juce::Font (10.0f, juce::Font::bold) };
+}
+} // namespace
+
+void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyArea, float fanLevel)
+{
+    const auto l = layout::bodyLayout (bodyArea);
+    const auto& black = palette::black;
+
+    body::drawDropShadows (g, bodyArea, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
+    body::drawCasing (g, bodyArea, { juce::Colour (0xFF22201C), juce::Colour (0xFF0C0B0A), juce::Colour (0xFF181714),
+                                     juce::Colour (0xFF302C22).withAlpha (0.5f), juce::Colour (0xFF55502E).withAlpha (0.35f), 1.2f });
+
+    body::drawDisplayPanel (g, l, { black.withAlpha (0.5f), juce::Colour (0xFF100F0D), juce::Colour (0xFF080807), {}, 0.0f,
+                                    seam.withAlpha (0.4f), 0.8f });
+    fanArea = l.display;
+    body::drawPanelButton (*this, g, l, sparkKey (juce::Colour (0xFF1C1B18), juce::Colour (0xFF121110),
+                                                  juce::Colour (0xFF44402A).withAlpha (0.4f), 0.7f, gold.withAlpha (0.65f)));
+
+    dangerLabelArea = {};
+
+    if (servicePanelOpen)
+    {
+        drawServicePanel (g, l.right);
+    }
+    else
+    {
+        if (speed > 0)
+            body::drawReadoutGlow (g, l.readout, gold, 0.025f + 0.015f * fanLevel);
+
+        drawSevenSegmentNumber (g, l.readout, speed, gold.withAlpha (0.96f));
+    }
+
+    body::drawLowerPanel (g, l.lower, { black.withAlpha (0.35f), { 0.0f, 2.0f }, juce::Colour (0xFF141310),
+                                        juce::Colour (0xFF0A0A08), seam.withAlpha (0.3f), 0.8f });
+
+    const juce::Colour keyFace (0xFF111110);
+    const auto modeKey = sparkKey (keyFace, keyFace, seam.withAlpha (0.28f), 0.5f, gold.withAlpha (0.35f));
+    body::drawModeButtons (*this, g, l, -1, modeKey, modeKey);
+
+    // The VENT slider keeps the theme's accent; everything else here is the spark look's own.
+    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ false, true, isRetroTheme, isDarkTheme }));
+    ventSlatsArea = l.ventSlats;
+    drawVentSlats (g, l.ventArea);
+
+    const auto crackle = sparks::crackle (l.ventArea, speed, vent, animTime);
+    g.setColour (crackle.colour);
+    for (int i = 0; i < crackle.count; ++i)
+        g.drawLine (crackle.lines[(size_t) i], crackle.thickness);
+
+    drawMist (g, l.ventArea, vent * fanLevel, 0.0f);
+}
