@@ -11,6 +11,7 @@ packages=(
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     fonts-dejavu-core
+    xvfb xdotool python3 python3-xlib
     calf-plugins x42-plugins
 )
 

@@ -20,6 +20,10 @@ Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcess
     for (size_t i = 0; i < liveValues.size(); ++i)
         liveValues[i] = processorRef.apvts.getRawParameterValue (ids[i]);
 
+    // The host keeps the keyboard (its transport listens for the space bar); only the panel's
+    // typed-entry field takes it, while open.
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (ui);
 
     ui.onSpeedChange = [this] (int value) { setParameterToValue ("speed", (float) juce::jlimit (0, maxSpeed, value)); };

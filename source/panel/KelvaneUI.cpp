@@ -1,3 +1,4 @@
+#include "panel/HitAreas.h"
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
 
@@ -8,17 +9,18 @@ namespace
 constexpr int frameRateHz = 30;
 using namespace kelvane::unit;
 
-bool inside (juce::Rectangle<float> r, juce::Point<float> p) { return r.contains (p); }
+using kelvane::hit::insideSized;
 
-// Tests that first require a size: an empty record never matches.
-bool insideSized (juce::Rectangle<float> r, juce::Point<float> p)
-{
-    return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.contains (p);
-}
+bool inside (juce::Rectangle<float> r, juce::Point<float> p) { return r.contains (p); }
 } // namespace
 
 KelvaneUI::KelvaneUI()
 {
+    // Hosts use keys such as the space bar for their transport: the panel never takes the
+    // keyboard, only the typed-entry field does, and only while it is open.
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+
     addChildComponent (pctEditor);
     pctEditor.setVisible (false);
     pctEditor.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (3, "0123456789"), true);
@@ -43,6 +45,9 @@ void KelvaneUI::timerCallback()
 {
     // The clock runs faster with the fan, so vibration and mist speed up with it.
     animTime += ((float) speed / 99.0f) * 0.1f + 0.025f;
+
+    if (updateTooltip (juce::Time::getMillisecondCounter()))
+        return;
 
     if (speed > 0 || hostBpm > 1.0f)
         repaint();
@@ -105,10 +110,7 @@ int KelvaneUI::getControlAt (juce::Point<float> p, juce::Point<float> q) const
     if (inside (panelButtonArea, q))
         return PanelControl::panelButton;
 
-    // The small lamp is easier to hit 4 px beyond its drawn bounds.
-    constexpr float sparkLampReach = 4.0f;
-    if (sparkLampArea.getWidth() > 0.0f && sparkLampArea.getHeight() > 0.0f
-        && sparkLampArea.expanded (sparkLampReach).contains (q))
+    if (kelvane::hit::insideSparkLampReach (sparkLampArea, q))
         return PanelControl::sparkLamp;
 
     if (servicePanelOpen)

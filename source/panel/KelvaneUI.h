@@ -24,12 +24,34 @@ public:
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
-    void textEditorReturnKeyPressed (juce::TextEditor&) override {}
-    void textEditorEscapeKeyPressed (juce::TextEditor&) override {}
-    void textEditorFocusLost (juce::TextEditor&) override {}
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
 
     int getControlAt (juce::Point<float> pointer, juce::Point<float> bodyPoint) const;
     juce::Point<float> shakeOffset() const;
+
+    // Value from position, shared by presses and drags (q in body coordinates).
+    void updateSpeedFromStripPosition (juce::Point<float> q);
+    void updateVentFromMouse (juce::Point<float> q, juce::Rectangle<float> area);
+    void updateCutFromMouse (juce::Point<float> q);
+
+    // Commits the typed VENT or DUCT value and closes the field (Return or focus loss).
+    void applyPctInputAndHide();
+
+    // The preset menu under the service panel's selector; shown asynchronously.
+    void showPresetDropdown();
+
+    juce::String getTooltipText (int control) const;
+
+    // The tooltip duty of the timer at the given millisecond count; true when it showed or hid one.
+    bool updateTooltip (juce::uint32 nowMs);
 
     // Callbacks, fired by gestures; each is checked for being bound before it is called.
     std::function<void (int)> onSpeedChange;
@@ -163,5 +185,26 @@ public:
     juce::Font smallFont { 9.0f, juce::Font::plain };
 
 private:
+    juce::Point<float> bodyPointOf (const juce::MouseEvent& e) const;
+
+    // The press tests, in the order they are tried; each returns true when it took the press.
+    bool pressTitleOrDanger (juce::Point<float> p, juce::Point<float> q);
+    bool pressThemeOrSparkLamp (juce::Point<float> p, juce::Point<float> q);
+    bool pressServicePanel (juce::Point<float> q);
+    bool pressModeButtons (juce::Point<float> p);
+    bool pressMixAndSliders (juce::Point<float> q);
+
+    void dragFan (juce::Point<float> q, bool fine);
+    void closePctEditor();
+
+    // Each stores the new value first, so the next paint shows it, then tells the editor.
+    void setDangerMode (bool enter);
+    void changeSpeed (int newSpeed);
+    void changeVent (float newVent);
+    void changeVentBeyondDeadBand (float newVent);
+    void notifyMode (int newMode);
+
+    void hideTooltip();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneUI)
 };

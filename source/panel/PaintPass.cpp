@@ -103,8 +103,3 @@ void KelvaneUI::drawThemeLabels (juce::Graphics& g, juce::Rectangle<float> title
         g.drawText (names[i], rounded (themeLabelAreas[(size_t) i]), juce::Justification::centred, true);
     }
 }
-
-void KelvaneUI::drawTooltip (juce::Graphics&)
-{
-    // Hover timing is not wired yet, so no tooltip is ever marked visible.
-}

@@ -3,36 +3,6 @@
 
 #include "PanelFixture.h"
 
-namespace
-{
-// Records what a host sees: gesture starts and ends and every value change, by parameter index.
-struct HostLog : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        events.add ("set " + juce::String (index) + " " + juce::String (value, 4));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    juce::StringArray events;
-};
-
-enum { speedIndex, modeIndex, themeIndex, ventIndex, shapeIndex, enabledIndex };
-
-juce::String gesture (int index, float normalised)
-{
-    return "begin " + juce::String (index) + "|set " + juce::String (index) + " " + juce::String (normalised, 4) + "|end "
-           + juce::String (index);
-}
-} // namespace
 
 TEST (EditorBindings, EveryCallbackIsOneCompleteGesture)
 {

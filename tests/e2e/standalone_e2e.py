@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Plays the Standalone as a user would, with real pointer and key events on a virtual display,
+then checks what the plug-in state and the per-user files hold.
+
+Usage: standalone_e2e.py PATH_TO_STANDALONE
+
+The run gets its own display (Xvfb) and its own HOME, so it never touches the user's files, and
+every process it starts is ended on every path.
+"""
+
+import os
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+
+from Xlib import X
+from Xlib import display as xdisplay
+
+WAIT_SECONDS = 90  # generous: CI machines are shared and slow
+STEP_PAUSE = 0.4   # lets the window catch up between gestures
+
+SMALL = (560, 420)
+LARGE = (700, 525)
+LIGHT_BACKGROUND = (0xE9, 0xED, 0xF2)  # the page behind the unit in the Light theme
+
+# Points of the Small window (component coordinates), from the layout the unit tests work out by
+# hand: the fan's display, the MED button's centre, OPEN, the Tooltips option and the VENT value line
+# with the service panel open, and the Small/Large label.
+FAN = (300, 150)
+MED_BUTTON = (236.81, 207.34)
+OPEN_BUTTON = (81.56, 134.39)
+TOOLTIPS_OPTION = (425.78, 131.34)
+VENT_VALUE_LINE = (489.44, 350)
+SIZE_LABEL = (534, 413)
+FAN_DRAG_PX = 34  # 34 / 170 of the range 0..99: 19.8 steps, so speed 20
+
+# The framework's own title bar, drawn above the window's content: the close button is its
+# rightmost square.
+TITLE_BAR_HEIGHT = 26
+WINDOW_BORDER = 1
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, seconds=WAIT_SECONDS, pause=0.2):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = probe()
+        if result:
+            return result
+        time.sleep(pause)
+    raise Failure(f"timed out after {seconds} s waiting for {what}")
+
+
+class VirtualDisplay:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], WAIT_SECONDS)
+        number = os.read(read_end, 64).decode().strip() if ready else ""
+        os.close(read_end)
+        if not number:
+            raise Failure("Xvfb did not report a display")
+        self.name = ":" + number
+        self.connection = xdisplay.Display(self.name)
+
+    def pixels(self, x, y, w, h):
+        image = self.connection.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        return image.data  # 32 bits per pixel: blue, green, red, unused
+
+    def close(self):
+        try:
+            self.connection.close()
+        except Exception:
+            pass
+        stop(self.process)
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.kill()
+        process.wait(timeout=30)
+
+
+class Session:
+    def __init__(self, standalone, screen, home):
+        self.screen = screen
+        self.env = dict(os.environ, DISPLAY=screen.name, HOME=home)
+        self.env.pop("XDG_CONFIG_HOME", None)
+        self.log = open(os.path.join(home, "standalone.log"), "w")
+        self.app = subprocess.Popen([standalone], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for("the Kelvane window", self.find_window)
+        self.origin = None
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
+                                timeout=WAIT_SECONDS)
+        if result.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def find_window(self):
+        if self.app.poll() is not None:
+            raise Failure(f"the Standalone exited early with code {self.app.returncode}")
+        result = subprocess.run(["xdotool", "search", "--name", "^Kelvane$"], env=self.env, capture_output=True,
+                                text=True, timeout=WAIT_SECONDS)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    def window_geometry(self):
+        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def panel_bounds(self):
+        """Where the panel is on screen: the box of its page colour inside the window."""
+        x, y, w, h = self.window_geometry()
+        data = self.screen.pixels(x, y, w, h)
+        blue, green, red = LIGHT_BACKGROUND[2], LIGHT_BACKGROUND[1], LIGHT_BACKGROUND[0]
+        pattern = bytes([blue, green, red])
+        xs, ys = [], []
+        for row in range(h):
+            line = data[row * w * 4:(row + 1) * w * 4]
+            found = [i // 4 for i in range(0, len(line), 4) if line[i:i + 3] == pattern]
+            if found:
+                xs += (found[0], found[-1])
+                ys.append(row)
+        if not xs:
+            return None
+        return x + min(xs), y + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+    def wait_for_panel(self, size):
+        def probe():
+            bounds = self.panel_bounds()
+            return bounds if bounds and bounds[2:] == size else None
+
+        bounds = wait_for(f"the panel at {size[0]} x {size[1]}", probe)
+        self.origin = bounds[:2]
+
+    def at(self, point):
+        return round(self.origin[0] + point[0]), round(self.origin[1] + point[1])
+
+    def click(self, point, count=1):
+        x, y = self.at(point)
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.1)
+        self.xdotool("click", "--repeat", count, "--delay", 80, 1)
+        time.sleep(STEP_PAUSE)
+
+    def drag(self, start, dy, steps=6):
+        x, y = self.at(start)
+        self.xdotool("mousemove", x, y)
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            time.sleep(0.05)
+            self.xdotool("mousemove", x, y + round(dy * i / steps))
+        self.xdotool("mouseup", 1)
+        time.sleep(STEP_PAUSE)
+
+    def type_and_return(self, text):
+        self.xdotool("type", "--delay", 60, text)
+        self.xdotool("key", "Return")
+        time.sleep(STEP_PAUSE)
+
+    def close_window(self):
+        x, y, w, _ = self.window_geometry()
+        self.xdotool("mousemove", x + w - WINDOW_BORDER - TITLE_BAR_HEIGHT * 6 // 10,
+                     y + WINDOW_BORDER + TITLE_BAR_HEIGHT // 2)
+        self.xdotool("click", 1)
+        try:
+            self.app.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the Standalone did not quit after its close button")
+        if self.app.returncode != 0:
+            raise Failure(f"the Standalone quit with code {self.app.returncode}")
+
+    def finish(self):
+        stop(self.app)
+        self.log.close()
+
+
+def juce_base64_decode(text):
+    """The framework's own base64: 'size.' then six bits a character, least significant first."""
+    size, encoded = text.split(".", 1)
+    alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    bits = 0
+    for i, c in enumerate(encoded):
+        bits |= alphabet.index(c) << (6 * i)
+    size = int(size)
+    return (bits & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+
+
+def saved_plugin_state(home):
+    settings = os.path.join(home, ".config", "Kelvane.settings")
+    if not os.path.exists(settings):
+        raise Failure("the Standalone left no settings file")
+    value = ET.parse(settings).getroot().find("VALUE[@name='filterState']")
+    if value is None:
+        raise Failure("the settings file holds no plug-in state")
+    blob = juce_base64_decode(value.get("val"))
+    magic, length = struct.unpack("<II", blob[:8])
+    if magic != 0x21324356:
+        raise Failure("the plug-in state is not wrapped XML")
+    root = ET.fromstring(blob[8:8 + length].decode("utf-8").rstrip("\0"))
+    params = {p.get("id"): float(p.get("value")) for p in root.findall("PARAM")}
+    return root, params
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expect(failures, what, actual, expected):
+    if actual != expected:
+        failures.append(f"{what}: {actual!r}, expected {expected!r}")
+
+
+def play(standalone, home, screen):
+    session = Session(standalone, screen, home)
+    try:
+        session.wait_for_panel(SMALL)
+
+        session.drag(FAN, -FAN_DRAG_PX)
+        session.click(MED_BUTTON)
+        session.click(OPEN_BUTTON)
+        session.click(TOOLTIPS_OPTION)
+
+        # The readout's value line: the double-click's presses set the mix, then typing replaces it.
+        session.click(VENT_VALUE_LINE, count=2)
+        session.type_and_return("50")
+
+        session.click(SIZE_LABEL)
+        session.wait_for_panel(LARGE)
+        session.close_window()
+    finally:
+        session.finish()
+
+
+def check(home):
+    failures = []
+    root, params = saved_plugin_state(home)
+    expect(failures, "speed after a 34 px fan drag", params.get("speed"), 20.0)
+    expect(failures, "mode after MED", params.get("mode"), 1.0)
+    expect(failures, "vent typed as 50", params.get("vent"), 0.5)
+    expect(failures, "enabled", params.get("enabled"), 1.0)
+    expect(failures, "auto-gain", root.get("dangerAutoGain"), "0")
+
+    folder = os.path.join(home, ".config", "OstrelleKelvane")
+    expect(failures, "scale.txt", read_file(os.path.join(folder, "scale.txt")), b"1")
+    expect(failures, "tooltips.txt", read_file(os.path.join(folder, "tooltips.txt")), b"1")
+    return failures
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: standalone_e2e.py PATH_TO_STANDALONE", file=sys.stderr)
+        return 2
+
+    standalone = os.path.abspath(sys.argv[1])
+    home = tempfile.mkdtemp(prefix="kelvane-e2e-home-")
+    screen = None
+    try:
+        screen = VirtualDisplay()
+        play(standalone, home, screen)
+        failures = check(home)
+    except Failure as failure:
+        failures = [str(failure)]
+    finally:
+        if screen is not None:
+            screen.close()
+
+    if failures:
+        log = os.path.join(home, "standalone.log")
+        if os.path.exists(log):
+            print("--- Standalone output ---\n" + open(log).read(), file=sys.stderr)
+        for failure in failures:
+            print("FAILED: " + failure, file=sys.stderr)
+    else:
+        print("Standalone played end to end: fan, mode, service panel, tooltips, typed vent, Large, close")
+
+    shutil.rmtree(home, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
