@@ -288,30 +288,30 @@ TEST (Gestures, NothingAnswersBeforeTheFirstPaint)
 
 TEST (Gestures, AutoGainSwitchOnlyInDanger)
 {
-    // The danger look records the switch; here it is placed by hand where that look puts it.
-    struct Row { bool danger; bool fired; };
-    for (const auto row : { Row { true, true }, Row { false, false } })
-    {
-        KelvaneUI ui;
-        ui.stopTimer();
-        ui.mode = 2;
-        ui.speed = row.danger ? 120 : 90;
-        ui.dangerMode = row.danger;
-        ui.autoGainScreenArea = { 300, 100, 60, 12 };
-        std::vector<bool> sent;
-        ui.onDangerAutoGainChange = [&] (bool on) { sent.push_back (on); };
+    // The danger look draws AUTO-GAIN right above the DANGER MODE label: (415.44, 157.34, 78, 13).
+    const P caption { 454.44f, 163.84f };
+    PaintedWindow danger (danger130);
+    click (danger.panel(), caption);
+    EXPECT_TRUE (danger.host.processor.dangerAutoGain.load());
+    EXPECT_TRUE (danger.panel().dangerAutoGain);
+    click (danger.panel(), caption);
+    EXPECT_FALSE (danger.host.processor.dangerAutoGain.load());
+    EXPECT_EQ (danger.log.joined(), "") << "a processor flag, not a parameter";
 
-        click (ui, { 310, 105 });
-        click (ui, { 310, 105 });
-        const auto expected = row.fired ? std::vector<bool> { true, false } : std::vector<bool> {};
-        EXPECT_EQ (sent, expected) << row.danger;
-    }
+    // At HIGH 99 there is no switch: the same spot is the fan's display.
+    PaintedWindow edge (high99);
+    click (edge.panel(), caption);
+    EXPECT_FALSE (edge.host.processor.dangerAutoGain.load());
+    EXPECT_TRUE (edge.panel().fanPressArmed);
 
-    // Through the editor it lands in the processor.
-    PaintedWindow window (danger130);
-    window.panel().autoGainScreenArea = { 300, 100, 60, 12 };
-    click (window.panel(), { 310, 105 });
-    EXPECT_TRUE (window.host.processor.dangerAutoGain.load());
+    // A switch recorded by a frame drawn in danger does not answer once danger has ended.
+    KelvaneUI ui;
+    ui.stopTimer();
+    ui.autoGainScreenArea = { 300, 100, 60, 12 };
+    int fired = 0;
+    ui.onDangerAutoGainChange = [&] (bool) { ++fired; };
+    click (ui, { 310, 105 });
+    EXPECT_EQ (fired, 0);
 }
 
 TEST (TypedEntry, VentAndDuctValues)
