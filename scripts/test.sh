@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Runs the whole test suite, building first (and installing what the build needs) when required.
+# Runs the whole test suite, building first (and installing what the build needs) when required,
+# then runs it again under the sanitizers. KELVANE_SKIP_SANITIZERS=1 leaves the sanitizers out, for
+# a quick check before landing; CI always runs everything.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$KELVANE_ROOT/scripts/install-deps.sh"
 kelvane_configure_and_build
 ctest --test-dir "$KELVANE_BUILD" --output-on-failure -j "$(kelvane_jobs)" "$@"
+
+if [[ "${KELVANE_SKIP_SANITIZERS:-0}" != 1 ]]; then
+    "$KELVANE_ROOT/scripts/test-sanitizers.sh" "$@"
+fi

@@ -3,6 +3,20 @@
 #include <cstdlib>
 #include <new>
 
+// A sanitizer owns the allocator: count through the hooks it offers instead of replacing it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KELVANE_ALLOCATOR_HOOKS 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define KELVANE_ALLOCATOR_HOOKS 1
+ #endif
+#endif
+
+#ifdef KELVANE_ALLOCATOR_HOOKS
+// Declared here: GCC's runtimes export it but GCC ships no header for it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocate) (const volatile void*, size_t),
+                                                         void (*onFree) (const volatile void*));
+#else
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -11,6 +25,7 @@ void* __libc_realloc (void*, size_t);
 void* __libc_memalign (size_t, size_t);
 void __libc_free (void*);
 }
+#endif
 
 namespace
 {
@@ -38,6 +53,16 @@ long disarm()
     return counted;
 }
 } // namespace alloccount
+
+#ifdef KELVANE_ALLOCATOR_HOOKS
+namespace
+{
+void onAllocate (const volatile void*, size_t) { note(); }
+void onFree (const volatile void*) { note(); }
+
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocate, onFree);
+} // namespace
+#else
 
 // glibc lets the executable interpose its allocator and reach the original through __libc_*.
 extern "C"
@@ -93,3 +118,4 @@ void operator delete (void* p) noexcept { free (p); }
 void operator delete[] (void* p) noexcept { free (p); }
 void operator delete (void* p, std::size_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { free (p); }
+#endif

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The suite again under the sanitizers, each build in its own folder through the shared compiler
+# cache: everything under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), and the tests
+# that run threads against each other under ThreadSanitizer (build-tsan). Any report fails the run.
+# Arguments go to ctest for the AddressSanitizer run, as with test.sh.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+asan_build="$KELVANE_ROOT/build-asan"
+tsan_build="$KELVANE_ROOT/build-tsan"
+suppressions="$KELVANE_ROOT/scripts/sanitizers"
+
+# Optimised lightly, with line tables only: reports name files and lines, the build stays quick.
+# NDEBUG as in the release build, so the code under test is the code that ships.
+sanitized_configure() {
+    local folder=$1 flags="$2 -fno-omit-frame-pointer"
+    cmake -S "$KELVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKELVANE_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
+}
+
+# Casting a float that does not fit into an int is undefined too, and -fsanitize=undefined leaves it out.
+sanitized_configure "$asan_build" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
+cmake --build "$asan_build" -j "$(kelvane_jobs)"
+ctest --test-dir "$asan_build" --output-on-failure -j "$(kelvane_jobs)" "$@"
+
+sanitized_configure "$tsan_build" "-fsanitize=thread"
+cmake --build "$tsan_build" -j "$(kelvane_jobs)" --target kelvane-tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp" \
+    "$tsan_build/tests/kelvane-tests" --gtest_filter='*Threads.*'
