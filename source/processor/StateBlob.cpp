@@ -216,7 +216,9 @@ private:
         const auto* start = p;
         while (p < end && isNameChar (*p))
             ++p;
-        return juce::String (start, (size_t) (p - start));
+        // fromUTF8 reads nothing for an empty name; the (pointer, length) constructor reads one
+        // byte first, which lies past the blob when the name would start at its end.
+        return juce::String::fromUTF8 (start, (int) (p - start));
     }
 
     void skipWhiteSpace()
