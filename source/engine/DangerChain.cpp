@@ -12,7 +12,7 @@ void KelvaneDSP::designDanger (int speed, float shape)
 {
     if (shape > design::dangerBandMinShape)
     {
-        const auto band = design::dangerBand (shape, (float) maxFilterFreq);
+        const auto band = design::dangerBand (shape, sampleRate);
         filters::assign (dangerBandHighPass, design::makeHighPass (sampleRate, band.loHz, design::q7071));
         filters::assign (dangerBandLowPass, design::makeLowPass (sampleRate, band.hiHz, design::q7071));
         dangerBandGain = design::dangerBandCompensation (band);

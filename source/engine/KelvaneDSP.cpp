@@ -10,7 +10,6 @@ namespace
 {
 constexpr float redesignTolerance = 0.0001f;
 constexpr float attackSeconds = 0.005f, releaseSeconds = 0.08f;
-constexpr double nyquistGuard = 0.499;
 
 // Products formed in double and rounded to float before the division, as the detector was tuned.
 float onePoleCoefficient (double rate, double seconds)
@@ -45,7 +44,7 @@ KelvaneDSP::KelvaneDSP()
 void KelvaneDSP::prepare (double rate, int, int)
 {
     sampleRate = rate >= 1.0 ? rate : 1.0; // also catches NaN
-    maxFilterFreq = sampleRate * nyquistGuard;
+    maxFilterFreq = sampleRate * design::nyquistGuard;
     curveSampleRate.store (sampleRate);
 
     for (int ch = 0; ch < 2; ++ch)
@@ -108,7 +107,7 @@ void KelvaneDSP::updateCoeffs (int speed, int mode, float shape)
 
 void KelvaneDSP::designPlain (int speed, int mode)
 {
-    const auto d = design::plainDesign (speed, mode, (float) maxFilterFreq);
+    const auto d = design::plainDesign (speed, mode);
     const auto biquads = design::makePlainBiquads (sampleRate, d);
     filters::assign (presenceShelf, biquads.shelf);
     filters::assign (presencePeak, biquads.peak);

@@ -53,7 +53,7 @@ private:
     void processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b);
 
     double sampleRate = 44100.0;
-    double maxFilterFreq = 22000.0;
+    double maxFilterFreq = 22000.0; // ceiling for every designed corner at this rate
     int lastSpeed = -1;
     int lastMode = -1;
     float lastShape = -1.0f;

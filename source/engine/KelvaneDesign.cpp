@@ -31,7 +31,7 @@ constexpr float dbPerLostOctave = 0.8f, maxBandCompensationDb = 14.0f, minBandOc
 constexpr float bandShiftRange = 1.007451f;  // ln(6000 / sqrt(1200 * 4000))
 constexpr float bandCentreAtHalf = 7.6920633f;
 constexpr float bandHalfWidth = 0.60198617f; // half of ln(10/3)
-constexpr float bandMinLoHz = 10.0f, bandMaxLoHz = 18000.0f, bandMinWidthHz = 200.0f;
+constexpr float bandMinLoHz = 10.0f, bandMaxLoHz = 18000.0f, bandMinWidthHz = 200.0f, bandMaxHiHz = 22000.0f;
 
 constexpr float sqrtTen = 3.1622777f;
 } // namespace
@@ -52,6 +52,8 @@ Regime regimeFor (int speed, int mode) noexcept
     return unit::isDanger (speed, mode) ? Regime::danger : Regime::plain;
 }
 
+float cornerCeilingHz (double rate) noexcept { return (float) (rate * nyquistGuard); }
+
 float dbToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB); }
 
 Bell ductBell (float shape) noexcept
@@ -62,7 +64,7 @@ Bell ductBell (float shape) noexcept
     return { ductTopHz, ductQ, 1.0f };
 }
 
-PlainDesign plainDesign (int speed, int mode, float lowPassCeilingHz) noexcept
+PlainDesign plainDesign (int speed, int mode) noexcept
 {
     const auto& v = voicings[(size_t) std::clamp (mode, modeLow, modeHigh)];
     const auto b = speedFraction (speed);
@@ -70,8 +72,7 @@ PlainDesign plainDesign (int speed, int mode, float lowPassCeilingHz) noexcept
     const auto gainDb = 0.5f * (std::pow (b, 1.55f) + 0.5f * e) * (11.5f + 7.0f * e);
     const auto g = dbToGain (gainDb);
 
-    auto lowPassHz = lowPassOpenHz - v.lowPassSlopeHz * b;
-    lowPassHz = lowPassHz < lowPassFloorHz ? lowPassFloorHz : std::min (lowPassHz, lowPassCeilingHz);
+    const auto lowPassHz = std::max (lowPassOpenHz - v.lowPassSlopeHz * b, lowPassFloorHz);
 
     return { { v.shelfHz, v.shelfQ, g },
              { v.bellHz, v.bellQ, g },
@@ -80,7 +81,7 @@ PlainDesign plainDesign (int speed, int mode, float lowPassCeilingHz) noexcept
              lowPassQ };
 }
 
-DangerBand dangerBand (float shape, float hiCeilingHz) noexcept
+DangerBand dangerBand (float shape, double rate) noexcept
 {
     float lo, hi;
 
@@ -97,8 +98,8 @@ DangerBand dangerBand (float shape, float hiCeilingHz) noexcept
     }
 
     lo = std::clamp (lo, bandMinLoHz, bandMaxLoHz);
-    hi = hi < lo + bandMinWidthHz ? lo + bandMinWidthHz : std::min (hi, curveCeilingHz);
-    return { lo, std::min (hi, hiCeilingHz) };
+    hi = hi < lo + bandMinWidthHz ? lo + bandMinWidthHz : std::min (hi, bandMaxHiHz);
+    return { lo, std::min (hi, cornerCeilingHz (rate)) };
 }
 
 float dangerBandCompensation (DangerBand band) noexcept
@@ -133,23 +134,35 @@ float sparkIntensity (int speed) noexcept
     return std::pow (std::min ((float) std::max (speed, 0) / 99.0f, 1.0f), 1.1f) * sqrtTen;
 }
 
+namespace
+{
+float belowNyquist (float hz, double rate) noexcept { return std::min (hz, cornerCeilingHz (rate)); }
+} // namespace
+
 Biquad makeBell (double rate, const Bell& bell) noexcept
 {
-    return Factory::makePeakFilter (rate, bell.centreHz, bell.q, bell.gain);
+    return Factory::makePeakFilter (rate, belowNyquist (bell.centreHz, rate), bell.q, bell.gain);
 }
 
 Biquad makeHighShelf (double rate, const Bell& shelf) noexcept
 {
-    return Factory::makeHighShelf (rate, shelf.centreHz, shelf.q, shelf.gain);
+    return Factory::makeHighShelf (rate, belowNyquist (shelf.centreHz, rate), shelf.q, shelf.gain);
 }
 
 Biquad makeLowShelf (double rate, const Bell& shelf) noexcept
 {
-    return Factory::makeLowShelf (rate, shelf.centreHz, shelf.q, shelf.gain);
+    return Factory::makeLowShelf (rate, belowNyquist (shelf.centreHz, rate), shelf.q, shelf.gain);
 }
 
-Biquad makeLowPass (double rate, float hz, float q) noexcept { return Factory::makeLowPass (rate, hz, q); }
-Biquad makeHighPass (double rate, float hz, float q) noexcept { return Factory::makeHighPass (rate, hz, q); }
+Biquad makeLowPass (double rate, float hz, float q) noexcept
+{
+    return Factory::makeLowPass (rate, belowNyquist (hz, rate), q);
+}
+
+Biquad makeHighPass (double rate, float hz, float q) noexcept
+{
+    return Factory::makeHighPass (rate, belowNyquist (hz, rate), q);
+}
 
 PlainBiquads makePlainBiquads (double rate, const PlainDesign& d) noexcept
 {

@@ -14,7 +14,13 @@ using Biquad = std::array<float, 6>; // b0 b1 b2 a0 a1 a2, as JUCE's array facto
 using unit::fanTopSpeed, unit::maxSpeed, unit::modeLow, unit::modeMed, unit::modeHigh, unit::modeSpark;
 using unit::speedFraction, unit::overdrive; // b, and e (u in the danger regime)
 constexpr float q7071 = 0.7071f;
-constexpr float curveCeilingHz = 22000.0f;
+
+// Every corner the unit designs is held at or below this share of the rate: a bilinear design at or
+// past Nyquist folds into an unstable filter. The biquad factories below apply it, so the chains and
+// the displayed curve get the same corner at every rate. From 32 kHz up only the top low-pass and
+// the danger band's upper edge ever reach it.
+constexpr double nyquistGuard = 0.499;
+float cornerCeilingHz (double rate) noexcept;
 
 enum class Regime { plain, danger, spark };
 
@@ -38,8 +44,7 @@ struct PlainDesign
     float lowPassHz, lowPassQ;
 };
 
-// lowPassCeilingHz is the engine's Nyquist guard; the curve passes curveCeilingHz.
-PlainDesign plainDesign (int speed, int mode, float lowPassCeilingHz) noexcept;
+PlainDesign plainDesign (int speed, int mode) noexcept;
 
 struct DangerBand
 {
@@ -47,7 +52,9 @@ struct DangerBand
 };
 
 constexpr float dangerBandMinShape = 0.005f;
-DangerBand dangerBand (float shape, float hiCeilingHz) noexcept;
+// The edges as designed at this rate (the upper one held below Nyquist): the compensation follows
+// the width that is really heard.
+DangerBand dangerBand (float shape, double rate) noexcept;
 float dangerBandCompensation (DangerBand band) noexcept; // linear
 
 struct DangerTone
@@ -64,7 +71,8 @@ DangerShaper dangerShaper (int speed) noexcept;
 constexpr float sparkHighPassHz = 9000.0f, sparkHighPassQ = 0.7f;
 float sparkIntensity (int speed) noexcept; // L
 
-// Biquads through JUCE's array factories: no allocation, usable on the audio thread.
+// Biquads through JUCE's array factories, corners held below Nyquist: no allocation, usable on the
+// audio thread.
 Biquad makeBell (double rate, const Bell& bell) noexcept;
 Biquad makeHighShelf (double rate, const Bell& shelf) noexcept;
 Biquad makeLowShelf (double rate, const Bell& shelf) noexcept;

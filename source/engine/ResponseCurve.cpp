@@ -47,7 +47,7 @@ void KelvaneDSP::getMagnitudesForParams (int speed, int mode, float shape, const
             // What reaches the saturator: band and pre-shaper tone, no duct bell.
             if (shape > design::dangerBandMinShape)
             {
-                const auto band = design::dangerBand (shape, design::curveCeilingHz);
+                const auto band = design::dangerBand (shape, rate);
                 stages.multiplyIn (*curveBandHighPass, design::makeHighPass (rate, band.loHz, design::q7071));
                 stages.multiplyIn (*curveBandLowPass, design::makeLowPass (rate, band.hiHz, design::q7071));
             }
@@ -75,7 +75,7 @@ void KelvaneDSP::getMagnitudesForParams (int speed, int mode, float shape, const
 
         case design::Regime::plain:
         {
-            const auto biquads = design::makePlainBiquads (rate, design::plainDesign (speed, mode, design::curveCeilingHz));
+            const auto biquads = design::makePlainBiquads (rate, design::plainDesign (speed, mode));
             stages.multiplyIn (*curveShelf, biquads.shelf);
             stages.multiplyIn (*curvePeak, biquads.peak);
             stages.multiplyIn (*curveDip, biquads.cut);

@@ -1,25 +1,19 @@
 // The displayed response: its edge cases and its agreement with what the chains do to sines.
 #include <gtest/gtest.h>
 
+#include "CurveOracle.h"
 #include "EngineProbe.h"
 #include "Signals.h"
-#include "engine/Waveshapers.h"
 
 namespace
 {
-using Coeffs = juce::dsp::IIR::Coefficients<float>;
-using F = juce::dsp::IIR::ArrayCoefficients<float>;
+using oracle::Coeffs, oracle::F, oracle::magnitude;
 
 double curveAt (const KelvaneDSP& dsp, int speed, int mode, float shape, double hz)
 {
     double magnitude = 0.0;
     dsp.getMagnitudesForParams (speed, mode, shape, &hz, &magnitude, 1);
     return magnitude;
-}
-
-double magnitude (const std::array<float, 6>& raw, double hz, double rate)
-{
-    return Coeffs (raw).getMagnitudeForFrequency (hz, rate);
 }
 
 float dbGain (double dB) { return (float) std::pow (10.0, dB / 20.0); }
@@ -119,21 +113,7 @@ TEST (Curve, AgreesWithMeasuredSines)
         dsp.prepare (rate, 512, 1);
         const auto measured = signals::measureGainDb (dsp, r.speed, 2, r.shape, r.hz, rate, 1.0e-5);
 
-        const auto u = std::min ((r.speed - 99) / 67.0, 1.0);
-        const auto wet = 0.4 + 0.55 * u, drive = 4.0 + 10.0 * u, asym = 0.2 + 0.25 * u;
-        const auto f0 = 0.3 + 0.09 * asym;
-        const auto z = 0.3 / (f0 / std::sqrt (1.0 + drive * f0 * drive * f0));
-        const auto smallSignalGain = (1.0 - wet) + wet * z * kelvane::shapers::fastInvSqrt (1.0f);
-        double bandCompensation = 1.0;
-        if (r.shape > 0.005f)
-        {
-            const auto band = kelvane::design::dangerBand (r.shape, 23952.0f);
-            bandCompensation = kelvane::design::dangerBandCompensation (band);
-        }
-        const auto hidden = smallSignalGain * bandCompensation
-                            * magnitude (F::makeHighShelf (rate, 6000.0f, 0.5f, dbGain (-0.5 - 1.5 * u)), r.hz, rate)
-                            * magnitude (F::makeHighPass (rate, 10.0f, 0.7071f), r.hz, rate);
-
+        const auto hidden = oracle::dangerStagesBesideCurve (r.speed, r.shape, r.hz, rate);
         EXPECT_NEAR (measured, signals::toDb (curveAt (dsp, r.speed, 2, r.shape, r.hz) * hidden), 0.05)
             << "danger " << r.speed << "/" << r.shape << " at " << r.hz << " Hz";
     }

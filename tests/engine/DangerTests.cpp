@@ -55,7 +55,7 @@ TEST (DangerDesign, BandAtDuctSettings)
 
     for (const auto& r : rows)
     {
-        const auto band = design::dangerBand (r.shape, 23952.0f);
+        const auto band = design::dangerBand (r.shape, 48000.0);
         EXPECT_NEAR (band.loHz, r.lo, r.lo * 0.002) << r.shape;
         EXPECT_NEAR (band.hiHz, r.hi, r.hi * 0.002) << r.shape;
 
@@ -66,8 +66,8 @@ TEST (DangerDesign, BandAtDuctSettings)
     }
 
     // A 16 kHz rate limits the upper edge; when lo + 200 passes the limit, the limit wins.
-    EXPECT_NEAR (design::dangerBand (0.1f, 0.499f * 16000.0f).hiHz, 7984.0f, 0.01f);
-    const auto high = design::dangerBand (1.0f, 0.499f * 6800.0f);
+    EXPECT_NEAR (design::dangerBand (0.1f, 16000.0).hiHz, 7984.0f, 0.01f);
+    const auto high = design::dangerBand (1.0f, 6800.0);
     EXPECT_NEAR (high.hiHz, 3393.2f, 0.01f);
     EXPECT_GT (high.loHz + 200.0f, high.hiHz);
 }
