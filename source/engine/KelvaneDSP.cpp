@@ -1,6 +1,7 @@
 #include "engine/KelvaneDSP.h"
 
 #include "engine/FilterPairs.h"
+#include "engine/InputGuard.h"
 
 #include <cmath>
 
@@ -145,6 +146,9 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
 
     if (numChannels == 0)
         return;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        guard::silenceWildSamples (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
 
     switch (design::regimeFor (speed, mode))
     {

@@ -6,6 +6,11 @@
 namespace
 {
 constexpr float dryPathThreshold = 0.999f; // vent moves in 0.01 steps: only 1.0 skips the dry path
+
+// The dry copy covers every channel the engine processes, even when the host prepared fewer, and
+// holds this many samples when a host prepares without a block size.
+constexpr int engineChannels = 2;
+constexpr int fallbackBlockSize = 512;
 } // namespace
 
 Kelvane2AudioProcessor::Kelvane2AudioProcessor()
@@ -43,8 +48,10 @@ void Kelvane2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     const auto numChannels = getTotalNumOutputChannels();
     dsp.prepare (sampleRate, samplesPerBlock, numChannels);
 
-    if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != samplesPerBlock)
-        dryBuffer.setSize (numChannels, std::max (samplesPerBlock, 0));
+    const auto drySamples = samplesPerBlock > 0 ? samplesPerBlock : fallbackBlockSize;
+
+    if (dryBuffer.getNumChannels() != engineChannels || dryBuffer.getNumSamples() != drySamples)
+        dryBuffer.setSize (engineChannels, drySamples);
 
     setLatencySamples (0);
 }
@@ -70,18 +77,39 @@ void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const auto vent = ventParam->load();
     const auto shape = shapeParam->load();
 
-    const bool dryFits = numChannels >= 1 && numSamples >= 1 && dryBuffer.getNumSamples() >= numSamples
-                         && dryBuffer.getNumChannels() >= numChannels;
-    const bool mixDry = vent < dryPathThreshold && dryFits;
+    const bool mixDry = vent < dryPathThreshold && numChannels >= 1 && numSamples >= 1 && dryBuffer.getNumSamples() > 0;
+    const EngineCall call { speed, mode, shape, dangerAutoGain.load() };
 
-    if (mixDry)
-        for (int ch = 0; ch < numChannels; ++ch)
-            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    if (! mixDry)
+    {
+        dsp.process (juce::dsp::AudioBlock<float> (buffer), call.speed, call.mode, call.shape, call.autoGain);
+        return;
+    }
 
-    dsp.process (juce::dsp::AudioBlock<float> (buffer), speed, mode, shape, dangerAutoGain.load());
+    // A block longer than the dry copy goes through in pieces that fit it, so the mix holds
+    // whatever block the host sends, and nothing is allocated here.
+    for (int start = 0; start < numSamples; start += dryBuffer.getNumSamples())
+        processWithDryMix (buffer, start, std::min (dryBuffer.getNumSamples(), numSamples - start), call, vent);
+}
 
-    if (mixDry)
-        mixDryBack (buffer, numChannels, numSamples, vent);
+void Kelvane2AudioProcessor::processWithDryMix (juce::AudioBuffer<float>& buffer, int start, int length,
+                                                const EngineCall& call, float vent)
+{
+    // Channels past the engine's two are left alone by it, so they are their own mix.
+    const auto numChannels = std::min (buffer.getNumChannels(), dryBuffer.getNumChannels());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, start, length);
+
+    const auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, (size_t) length);
+    dsp.process (piece, call.speed, call.mode, call.shape, call.autoGain);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* out = buffer.getWritePointer (ch, start);
+        juce::FloatVectorOperations::multiply (out, vent, length);
+        juce::FloatVectorOperations::addWithMultiply (out, dryBuffer.getReadPointer (ch), 1.0f - vent, length);
+    }
 }
 
 void Kelvane2AudioProcessor::captureHostPosition()
@@ -98,16 +126,6 @@ void Kelvane2AudioProcessor::captureHostPosition()
 
         if (const auto ppq = position->getPpqPosition())
             hostPpqPosition.store (*ppq);
-    }
-}
-
-void Kelvane2AudioProcessor::mixDryBack (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float vent)
-{
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* out = buffer.getWritePointer (ch);
-        juce::FloatVectorOperations::multiply (out, vent, numSamples);
-        juce::FloatVectorOperations::addWithMultiply (out, dryBuffer.getReadPointer (ch), 1.0f - vent, numSamples);
     }
 }
 

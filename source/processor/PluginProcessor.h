@@ -43,7 +43,14 @@ public:
 private:
     bool holdsOnlySoundValues (const juce::ValueTree& state) const;
     void captureHostPosition();
-    void mixDryBack (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float vent);
+    struct EngineCall
+    {
+        int speed, mode;
+        float shape;
+        bool autoGain;
+    };
+
+    void processWithDryMix (juce::AudioBuffer<float>& buffer, int start, int length, const EngineCall& call, float vent);
 
     double currentSampleRate = 0.0;
     int currentBlockSize = 0;

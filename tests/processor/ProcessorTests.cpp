@@ -4,6 +4,8 @@
 #include "ProcessorFixture.h"
 #include "presets/KelvanePreset.h"
 
+#include <limits>
+
 namespace
 {
 // What the engine alone makes of the input with the given settings.
@@ -25,6 +27,24 @@ void expectIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << what << ", channel " << ch << ", sample " << i;
 }
+
+void setSound (HostedProcessor& host, int speed, int mode, float shape, float vent)
+{
+    host.set ("speed", (float) speed);
+    host.set ("mode", (float) mode);
+    host.set ("shape", shape);
+    host.set ("vent", vent);
+}
+
+// vent x processed + (1 - vent) x input, channel by channel, to within single-precision rounding.
+void expectMix (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& processed,
+                const juce::AudioBuffer<float>& input, float vent, const std::string& what)
+{
+    for (int ch = 0; ch < out.getNumChannels(); ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_NEAR (out.getSample (ch, i), vent * processed.getSample (ch, i) + (1.0f - vent) * input.getSample (ch, i), 1e-6f)
+                << what << ", vent " << vent << ", channel " << ch << ", sample " << i;
+}
 } // namespace
 
 TEST (ProcessorMix, VentEndsAndSteps)
@@ -35,10 +55,7 @@ TEST (ProcessorMix, VentEndsAndSteps)
     for (float vent : { 1.0f, 0.0f, 0.99f, 0.46f })
     {
         HostedProcessor host;
-        host.set ("speed", 80);
-        host.set ("mode", 1);
-        host.set ("shape", 0.3f);
-        host.set ("vent", vent);
+        setSound (host, 80, 1, 0.3f, vent);
         auto buffer = input;
         host.process (buffer);
 
@@ -47,23 +64,83 @@ TEST (ProcessorMix, VentEndsAndSteps)
         else if (vent == 0.0f)
             expectIdentical (buffer, input, "vent 0 is the input");
         else
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 512; ++i)
-                    ASSERT_NEAR (buffer.getSample (ch, i),
-                                 vent * processed.getSample (ch, i) + (1.0f - vent) * input.getSample (ch, i), 1e-6f)
-                        << "vent " << vent;
+            expectMix (buffer, processed, input, vent, "a normal block");
     }
 }
 
-TEST (ProcessorMix, OversizeBlockIsFullyProcessed)
+// Whatever block a host sends (longer than prepared, more channels than prepared, after a prepare
+// without a block size) gets the same mix as a block of the prepared shape. Vent 0 must give the
+// input back exactly; other vents the mix of the engine's output and the input.
+TEST (ProcessorMix, HoldsForBlocksBeyondThePreparedShape)
 {
-    const auto input = noiseBuffer (2, 1024);
-    HostedProcessor host (2, 48000.0, 512);
-    host.set ("vent", 0.0f);
-    host.set ("speed", 60);
-    auto buffer = input;
-    host.process (buffer);
-    expectIdentical (buffer, engineOnly (input, 60, 0, 0.0f), "a block beyond the prepared size");
+    struct Row { const char* name; int preparedChannels, preparedSize, channels, length; };
+    const Row rows[] = {
+        { "twice the prepared length", 2, 512, 2, 1024 },
+        { "not a multiple of it", 2, 512, 2, 1300 },
+        { "mono prepared, stereo block", 1, 512, 2, 512 },
+        { "mono prepared, long stereo block", 1, 256, 2, 700 },
+        { "a third channel", 2, 512, 3, 512 },
+        { "prepared with block size 0", 2, 0, 2, 2000 },
+    };
+
+    for (const auto& row : rows)
+        for (float vent : { 0.0f, 0.46f })
+        {
+            const auto input = noiseBuffer (row.channels, row.length);
+            HostedProcessor host (row.preparedChannels, 48000.0, row.preparedSize);
+            setSound (host, 70, 1, 0.2f, vent);
+            auto buffer = input;
+            host.process (buffer);
+
+            if (vent == 0.0f)
+                expectIdentical (buffer, input, row.name);
+            else
+                expectMix (buffer, engineOnly (input, 70, 1, 0.2f), input, vent, row.name);
+        }
+}
+
+// Cut into pieces of the prepared size, a long block sounds exactly like those pieces sent one by one.
+TEST (ProcessorMix, LongBlockIsThePreparedBlocksInARow)
+{
+    const auto input = noiseBuffer (2, 1300);
+    HostedProcessor whole (2, 48000.0, 512), pieces (2, 48000.0, 512);
+    for (auto* host : { &whole, &pieces })
+        setSound (*host, 99, 3, 0.0f, 0.3f);
+
+    auto once = input;
+    whole.process (once);
+    auto inPieces = input;
+    for (int start = 0; start < 1300; start += 512)
+    {
+        juce::AudioBuffer<float> view (inPieces.getArrayOfWritePointers(), 2, start, std::min (512, 1300 - start));
+        pieces.process (view);
+    }
+    expectIdentical (once, inPieces, "a long block");
+}
+
+// A block of NaN reaches the output through the dry share only; the next block is as if it had
+// been silence.
+TEST (ProcessorMix, WildBlockIsGoneByTheNextOne)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        HostedProcessor spoilt, silent;
+        for (auto* host : { &spoilt, &silent })
+            setSound (*host, mode == 2 ? 150 : 80, mode, 0.0f, 0.5f);
+
+        juce::AudioBuffer<float> wild (2, 512), zeros (2, 512);
+        wild.clear();
+        zeros.clear();
+        for (int i = 0; i < 512; ++i)
+            wild.setSample (i % 2, i, i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 3.0e19f);
+        spoilt.process (wild);
+        silent.process (zeros);
+
+        auto next = noiseBuffer (2, 512), reference = next;
+        spoilt.process (next);
+        silent.process (reference);
+        expectIdentical (next, reference, "the block after");
+    }
 }
 
 TEST (ProcessorSwitch, OffIsBitIdenticalInEveryModeAndStillTracksTheHost)

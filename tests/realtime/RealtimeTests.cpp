@@ -5,39 +5,51 @@
 #include "../processor/ProcessorFixture.h"
 
 
+// Each host shape: the prepared channels and block size, and the blocks it then sends (longer than
+// prepared, more channels than prepared, a prepare without a block size).
 TEST (Realtime, NoHeapTrafficWhileEveryRegimeIsSweptOnEveryBlock)
 {
-    HostedProcessor host (2, 48000.0, 128);
-    FakePlayHead playHead;
-    playHead.bpm = 120.0;
-    playHead.ppq = 0.0;
-    host.processor.setPlayHead (&playHead);
+    struct Row { const char* name; int preparedChannels, preparedSize, channels, length; };
+    const Row rows[] = {
+        { "blocks as prepared", 2, 128, 2, 128 },
+        { "blocks longer than prepared", 2, 128, 2, 1000 },
+        { "more channels than prepared", 1, 128, 2, 300 },
+        { "prepared with block size 0", 2, 0, 2, 700 },
+    };
 
-    auto* speed = host.processor.apvts.getParameter ("speed");
-    auto* mode = host.processor.apvts.getParameter ("mode");
-    auto* shape = host.processor.apvts.getParameter ("shape");
-    auto* vent = host.processor.apvts.getParameter ("vent");
-    auto buffer = noiseBuffer (2, 128);
-    juce::MidiBuffer midi;
-    long allocations = 0;
-
-    for (int block = 0; block < 4 * 167; ++block)
+    for (const auto& row : rows)
     {
-        // Speed runs up and down all of 0..166 in each mode; shape, vent and the switch move too.
-        speed->setValueNotifyingHost (speed->convertTo0to1 ((float) ((block * 7) % 167)));
-        mode->setValueNotifyingHost (mode->convertTo0to1 ((float) ((block / 3) % 4)));
-        shape->setValueNotifyingHost ((float) ((block * 13) % 101) / 100.0f);
-        vent->setValueNotifyingHost (block % 5 == 0 ? 1.0f : 0.7f);
-        host.processor.dangerAutoGain = block % 2 == 0;
-        playHead.ppq = block * 0.1;
+        HostedProcessor host (row.preparedChannels, 48000.0, row.preparedSize);
+        FakePlayHead playHead;
+        playHead.bpm = 120.0;
+        playHead.ppq = 0.0;
+        host.processor.setPlayHead (&playHead);
 
-        alloccount::arm();
-        host.process (buffer);
-        allocations += alloccount::disarm();
+        auto* speed = host.processor.apvts.getParameter ("speed");
+        auto* mode = host.processor.apvts.getParameter ("mode");
+        auto* shape = host.processor.apvts.getParameter ("shape");
+        auto* vent = host.processor.apvts.getParameter ("vent");
+        auto buffer = noiseBuffer (row.channels, row.length);
+        long allocations = 0;
+
+        for (int block = 0; block < 4 * 167; ++block)
+        {
+            // Speed runs up and down all of 0..166 in each mode; shape, vent and the switch move too.
+            speed->setValueNotifyingHost (speed->convertTo0to1 ((float) ((block * 7) % 167)));
+            mode->setValueNotifyingHost (mode->convertTo0to1 ((float) ((block / 3) % 4)));
+            shape->setValueNotifyingHost ((float) ((block * 13) % 101) / 100.0f);
+            vent->setValueNotifyingHost (block % 5 == 0 ? 1.0f : 0.7f);
+            host.processor.dangerAutoGain = block % 2 == 0;
+            playHead.ppq = block * 0.1;
+
+            alloccount::arm();
+            host.process (buffer);
+            allocations += alloccount::disarm();
+        }
+
+        EXPECT_EQ (allocations, 0) << row.name;
+        host.processor.setPlayHead (nullptr);
     }
-
-    EXPECT_EQ (allocations, 0);
-    host.processor.setPlayHead (nullptr);
 }
 
 TEST (Realtime, CounterSeesAllocations)
