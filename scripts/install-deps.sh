@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core
     xvfb xdotool python3 python3-xlib
     calf-plugins x42-plugins
+    jalv jackd2 jack-tools desktop-file-utils
 )
 
 missing=()

@@ -152,6 +152,7 @@ public:
 
     // Service panel.
     void drawServicePanel (juce::Graphics& g, juce::Rectangle<float> bounds);
+    juce::Colour servicePanelAccent() const;
     void drawEQCurve (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent);
     void drawPresetList (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent);
 

@@ -143,14 +143,19 @@ float xForHz (Rect area, double hz)
 } // namespace
 
 //==============================================================================
-void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> bounds)
+juce::Colour KelvaneUI::servicePanelAccent() const
 {
     namespace palette = kelvane::palette;
 
-    const auto accent = dangerMode         ? palette::dangerRed
-                      : mode == modeSpark  ? palette::sparkGold
-                      : isDarkTheme        ? palette::darkGreen
-                                           : palette::lightGreen;
+    return dangerMode         ? palette::dangerRed
+         : mode == modeSpark  ? palette::sparkGold
+         : isDarkTheme        ? palette::darkGreen
+                              : palette::lightGreen;
+}
+
+void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    const auto accent = servicePanelAccent();
 
     const auto x0 = bounds.getX() + 4.0f;
     const auto y0 = bounds.getY() + 3.0f;

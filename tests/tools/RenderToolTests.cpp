@@ -1,80 +1,45 @@
-// kelvane-render as a user runs it: good files, the response export, and every kind of bad input.
-#include <gtest/gtest.h>
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include "../processor/ProcessorFixture.h"
+// kelvane-render as a user runs it: host-equal output, one clear line for every argument error,
+// and the response curve export.
+#include "RenderFixture.h"
 
 namespace
 {
-struct Run
-{
-    int exitCode;
-    juce::String output;
-};
-
-Run runRender (const juce::StringArray& args, const juce::File& cwd)
-{
-    // Run through a shell so the tool sees the test's folder as its working directory.
-    juce::String command = "cd " + cwd.getFullPathName().quoted ('\'') + " && " + juce::String (KELVANE_RENDER_PATH).quoted ('\'');
-    for (const auto& a : args)
-        command << " " << a.quoted ('\'');
-    juce::ChildProcess process;
-    EXPECT_TRUE (process.start (juce::StringArray { "/bin/sh", "-c", command }));
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
-}
-
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits = 24)
-{
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), rate, (unsigned) audio.getNumChannels(), bits, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
-}
-
-class RenderTool : public ::testing::Test
+class RenderTool : public RenderFolder
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File::createTempFile ("kelvane-render-test");
-        folder.createDirectory();
+        RenderFolder::SetUp();
         input = noiseBuffer (2, 6000, 11);
-        writeWav (folder.getChildFile ("in.wav"), input, 44100.0, 32);
+        write ("in.wav", input, 44100.0, 32);
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File folder;
     juce::AudioBuffer<float> input;
 };
+
+juce::StringArray csvLines (const juce::File& f)
+{
+    juce::StringArray lines;
+    lines.addLines (f.loadFileAsString().trim());
+    return lines;
+}
+
+double dbOf (const juce::String& line) { return line.fromFirstOccurrenceOf (",", false, false).getDoubleValue(); }
 } // namespace
 
 TEST_F (RenderTool, RendersLikeAHostWould)
 {
-    const auto run = runRender ({ "in.wav", "out.wav", "--speed", "120", "--mode", "HIGH", "--vent", "0.456",
-                                  "--duct", "0.3", "--auto-gain", "--block", "100" },
-                                folder);
-    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto run = render ({ "in.wav", "out.wav", "--speed", "120", "--mode", "HIGH", "--vent", "0.456", "--duct", "0.3",
+                               "--auto-gain", "--block", "100" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.startsWith ("wrote out.wav (0.1 s of audio in ")) << run.out;
+    EXPECT_TRUE (run.out.contains ("real time")) << run.out;
 
-    auto reader = readWav (folder.getChildFile ("out.wav"));
-    ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->sampleRate, 44100.0);
-    EXPECT_EQ (reader->numChannels, 2u);
-    EXPECT_EQ (reader->bitsPerSample, 32u);
-    EXPECT_TRUE (reader->usesFloatingPointData);
-    juce::AudioBuffer<float> rendered (2, (int) reader->lengthInSamples);
-    reader->read (&rendered, 0, rendered.getNumSamples(), 0, true, true);
+    const auto rendered = read ("out.wav");
+    ASSERT_TRUE (rendered);
+    EXPECT_EQ (rendered->rate, 44100.0);
+    EXPECT_EQ (rendered->bits, 32);
+    EXPECT_TRUE (rendered->isFloat);
 
     HostedProcessor host (2, 44100.0, 100);
     host.set ("speed", 120);
@@ -90,36 +55,36 @@ TEST_F (RenderTool, RendersLikeAHostWould)
         host.process (block);
     }
 
-    ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < expected.getNumSamples(); ++i)
-            ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i)) << ch << ":" << i;
+    EXPECT_EQ (largestDifference (rendered->audio, expected), 0.0);
 }
 
-TEST_F (RenderTool, OffAndMonoFiles)
+TEST_F (RenderTool, BlockSizeAboveTheChunkStillMatchesTheHost)
 {
-    writeWav (folder.getChildFile ("mono.wav"), noiseBuffer (1, 3000, 5), 48000.0, 32);
-    auto run = runRender ({ "mono.wav", "mono-out.wav", "--off", "--speed", "99" }, folder);
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    auto reader = readWav (folder.getChildFile ("mono-out.wav"));
-    ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->numChannels, 1u);
-    EXPECT_EQ (reader->sampleRate, 48000.0);
+    // Blocks larger than the tool's reading chunk must not be split differently from a host's.
+    const auto long_ = noiseBuffer (1, 70000, 4);
+    write ("long.wav", long_, 48000.0, 32);
+    ASSERT_EQ (render ({ "long.wav", "a.wav", "--speed", "80", "--mode", "SPARK", "--block", "40000" }).exitCode, 0);
+
+    HostedProcessor host (1, 48000.0, 40000);
+    host.set ("speed", 80);
+    host.set ("mode", 3);
+    auto expected = long_;
+    for (int start = 0; start < expected.getNumSamples(); start += 40000)
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 1, start,
+                                        std::min (40000, expected.getNumSamples() - start));
+        host.process (block);
+    }
+
+    EXPECT_EQ (largestDifference (read ("a.wav")->audio, expected), 0.0);
 }
 
-TEST_F (RenderTool, BadInputGetsOneClearLineAndTouchesNothing)
+TEST_F (RenderTool, ArgumentErrorsGetOneLineAndTouchNothing)
 {
-    folder.getChildFile ("notes.txt").replaceWithText ("not audio");
-    writeWav (folder.getChildFile ("six.wav"), noiseBuffer (3, 500), 48000.0);
-    folder.getChildFile ("existing.wav").replaceWithText ("keep me");
-    folder.getChildFile ("sub").createDirectory();
+    file ("existing.wav").replaceWithText ("keep me");
 
     struct Row { const char* name; juce::StringArray args; const char* says; };
     const Row rows[] = {
-        { "missing input", { "nope.wav", "existing.wav" }, "no such file" },
-        { "input is a folder", { "sub", "existing.wav" }, "no such file" },
-        { "not audio", { "notes.txt", "existing.wav" }, "not an audio file" },
-        { "three channels", { "six.wav", "existing.wav" }, "3 channels" },
         { "speed out of range", { "in.wav", "existing.wav", "--speed", "167" }, "--speed" },
         { "speed not a number", { "in.wav", "existing.wav", "--speed", "fast" }, "--speed" },
         { "speed with a fraction", { "in.wav", "existing.wav", "--speed", "12.5" }, "--speed" },
@@ -128,58 +93,86 @@ TEST_F (RenderTool, BadInputGetsOneClearLineAndTouchesNothing)
         { "duct NaN", { "in.wav", "existing.wav", "--duct", "nan" }, "--duct" },
         { "unknown mode", { "in.wav", "existing.wav", "--mode", "TURBO" }, "--mode" },
         { "block of zero", { "in.wav", "existing.wav", "--block", "0" }, "--block" },
+        { "bits of 20", { "in.wav", "existing.wav", "--bits", "20" }, "--bits must be 16, 24 or 32f" },
+        { "rate below 8 kHz", { "--response", "c.csv", "--rate", "7999" }, "--rate" },
+        { "rate above 768 kHz", { "--response", "c.csv", "--rate", "768001" }, "--rate" },
+        { "response of another kind", { "--response", "curve.jpg" }, "--response writes .csv or .png" },
+        { "response with audio", { "--response", "c.csv", "in.wav" }, "takes no INPUT" },
         { "missing value", { "in.wav", "existing.wav", "--block" }, "needs a value" },
         { "unknown option", { "in.wav", "existing.wav", "--loud" }, "unknown option" },
         { "no output", { "in.wav" }, "INPUT and OUTPUT" },
-        { "output is input", { "in.wav", "in.wav" }, "must not be the INPUT" },
-        { "output is input by another path", { "in.wav", "sub/../in.wav" }, "must not be the INPUT" },
-        { "output is a folder", { "in.wav", "sub" }, "is a directory" },
     };
 
-    auto contentsOf = [] (const juce::File& f) {
-        juce::MemoryBlock data;
-        f.loadFileAsData (data);
-        return data;
-    };
-    const auto inputBefore = contentsOf (folder.getChildFile ("in.wav"));
+    const auto inputBefore = tooltest::contentsOf (file ("in.wav"));
 
     for (const auto& row : rows)
     {
-        const auto run = runRender (row.args, folder);
-        EXPECT_NE (run.exitCode, 0) << row.name;
-        EXPECT_TRUE (run.output.contains ("kelvane-render: ")) << row.name << ": " << run.output;
-        EXPECT_TRUE (run.output.contains (row.says)) << row.name << ": " << run.output;
-        EXPECT_EQ (folder.getChildFile ("existing.wav").loadFileAsString(), "keep me") << row.name;
-        EXPECT_TRUE (contentsOf (folder.getChildFile ("in.wav")) == inputBefore) << row.name;
+        const auto run = render (row.args);
+        EXPECT_EQ (run.exitCode, 2) << row.name;
+        EXPECT_TRUE (tooltest::isOneLine (run.err)) << row.name << ": " << run.err;
+        EXPECT_TRUE (run.err.startsWith ("kelvane-render: ") && run.err.contains (row.says)) << row.name << ": " << run.err;
+        EXPECT_EQ (file ("existing.wav").loadFileAsString(), "keep me") << row.name;
+        EXPECT_TRUE (tooltest::contentsOf (file ("in.wav")) == inputBefore) << row.name;
     }
 
-    juce::Array<juce::File> leftovers;
-    folder.findChildFiles (leftovers, juce::File::findFiles, false, "*");
-    EXPECT_EQ (leftovers.size(), 4) << "no temporary or partial files stay behind";
+    EXPECT_EQ (tooltest::filesIn (folder), juce::StringArray ({ "existing.wav", "in.wav" }));
 }
 
-TEST_F (RenderTool, ResponseExport)
+TEST_F (RenderTool, HelpDescribesEveryOption)
 {
-    const auto run = runRender ({ "--response", "curve.csv", "--speed", "99", "--mode", "HIGH", "--rate", "44100" }, folder);
-    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto run = render ({ "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (run.err.isEmpty());
+    for (const auto* option : { "--speed", "--mode", "--vent", "--duct", "--off", "--auto-gain", "--block", "--bits",
+                                "--preset", "--state", "--save-state", "--response", "--rate" })
+        EXPECT_TRUE (run.out.contains (option)) << option;
+}
 
-    juce::StringArray lines;
-    lines.addLines (folder.getChildFile ("curve.csv").loadFileAsString().trim());
+TEST_F (RenderTool, ResponseCsv)
+{
+    const auto run = render ({ "--response", "curve.csv", "--speed", "99", "--mode", "HIGH", "--rate", "44100" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto lines = csvLines (file ("curve.csv"));
     ASSERT_EQ (lines.size(), 257);
     EXPECT_EQ (lines[0], "frequency_hz,magnitude_db");
     EXPECT_NEAR (lines[1].upToFirstOccurrenceOf (",", false, false).getDoubleValue(), 20.0, 1e-3);
     EXPECT_NEAR (lines[256].upToFirstOccurrenceOf (",", false, false).getDoubleValue(), 20000.0, 1e-2);
-    EXPECT_NEAR (lines[1].fromFirstOccurrenceOf (",", false, false).getDoubleValue(), 0.0, 0.05);
+    EXPECT_NEAR (dbOf (lines[1]), 0.0, 0.05);
 
     // Vent 0 is dry: the curve is flat at 0 dB.
-    const auto dry = runRender ({ "--response", "dry.csv", "--speed", "99", "--mode", "HIGH", "--vent", "0" }, folder);
-    ASSERT_EQ (dry.exitCode, 0) << dry.output;
-    juce::StringArray dryLines;
-    dryLines.addLines (folder.getChildFile ("dry.csv").loadFileAsString().trim());
-    for (int i = 1; i < dryLines.size(); ++i)
-        EXPECT_EQ (dryLines[i].fromFirstOccurrenceOf (",", false, false).getDoubleValue(), 0.0);
+    ASSERT_EQ (render ({ "--response", "dry.csv", "--speed", "99", "--mode", "HIGH", "--vent", "0" }).exitCode, 0);
+    const auto dry = csvLines (file ("dry.csv"));
+    for (int i = 1; i < dry.size(); ++i)
+        EXPECT_EQ (dbOf (dry[i]), 0.0);
+}
 
-    const auto mixed = runRender ({ "--response", "x.csv", "in.wav" }, folder);
-    EXPECT_NE (mixed.exitCode, 0);
-    EXPECT_FALSE (folder.getChildFile ("x.csv").exists());
+TEST_F (RenderTool, ResponsePngIsThePanelsCurve)
+{
+    // The curve box is 480 x 270 drawn at twice the pixels, inset by 8: 0 dB sits a quarter of
+    // the 254-high scale (-6 to +18 dB) above the bottom, at y = 8 + 254 * 18 / 24 = 198.5.
+    ASSERT_EQ (render ({ "--response", "flat.png", "--vent", "0" }).exitCode, 0);
+    const auto image = juce::ImageFileFormat::loadFrom (file ("flat.png"));
+    ASSERT_EQ (image.getWidth(), 960);
+    ASSERT_EQ (image.getHeight(), 540);
+
+    // The light theme's accent (0xFF00CC33) is the brightest green in the column at 1 kHz.
+    const int column = (int) (2.0 * (8.0 + 464.0 * std::log10 (1000.0 / 20.0) / 3.0)) + 5;
+    int greenest = 0;
+    float best = 0.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (const auto green = image.getPixelAt (column, y).getFloatGreen(); green > best)
+            best = green, greenest = y;
+    EXPECT_NEAR (greenest, 397, 3);
+
+    // Danger mode draws in the danger red.
+    ASSERT_EQ (render ({ "--response", "danger.png", "--speed", "140", "--mode", "HIGH" }).exitCode, 0);
+    const auto danger = juce::ImageFileFormat::loadFrom (file ("danger.png"));
+    bool red = false;
+    for (int y = 0; y < danger.getHeight() && ! red; ++y)
+    {
+        const auto p = danger.getPixelAt (column, y);
+        red = p.getRed() > 200 && p.getGreen() < 80;
+    }
+    EXPECT_TRUE (red);
 }

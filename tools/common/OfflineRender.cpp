@@ -1,7 +1,14 @@
 #include "OfflineRender.h"
 
+#include "PendingFile.h"
+
 namespace kelvane::offline
 {
+Settings settingsOf (const KelvanePreset& preset)
+{
+    return { preset.speed, preset.mode, preset.vent, preset.shape, ! preset.enabled, false };
+}
+
 void setParameter (Kelvane2AudioProcessor& processor, const juce::String& id, float value)
 {
     if (auto* parameter = processor.apvts.getParameter (id))
@@ -22,14 +29,14 @@ void applySettings (Kelvane2AudioProcessor& processor, const Settings& s)
         setParameter (processor, "vent", *s.vent);
     if (s.duct)
         setParameter (processor, "shape", *s.duct);
-
-    setParameter (processor, "enabled", s.off ? 0.0f : 1.0f);
-    processor.dangerAutoGain = s.autoGain;
+    if (s.off)
+        setParameter (processor, "enabled", 0.0f);
+    if (s.autoGain)
+        processor.dangerAutoGain = true;
 }
 
-void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, int blockSize)
+void prepare (Kelvane2AudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
 {
-    const auto numChannels = audio.getNumChannels();
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
@@ -37,58 +44,51 @@ void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio,
     processor.setBusesLayout (layout);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+}
 
+void processInBlocks (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, int numSamples, int blockSize)
+{
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    for (int start = 0; start < numSamples; start += blockSize)
     {
-        const auto length = std::min (blockSize, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), numChannels, start, length);
+        const auto length = std::min (blockSize, numSamples - start);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
         processor.processBlock (block, midi);
     }
+}
 
+void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, int blockSize)
+{
+    prepare (processor, audio.getNumChannels(), sampleRate, blockSize);
+    processInBlocks (processor, audio, audio.getNumSamples(), blockSize);
     processor.releaseResources();
 }
 
 bool writeWavAtomically (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate,
                          juce::String& error)
 {
-    juce::TemporaryFile temp (target);
+    output::PendingFile pending (target);
+
+    if (! pending.isOpen())
+        return error = pending.error(), false;
 
     {
-        auto stream = temp.getFile().createOutputStream();
-
-        if (stream == nullptr)
-        {
-            error = "cannot write " + target.getFullPathName();
-            return false;
-        }
-
         juce::WavAudioFormat wav;
+        auto stream = pending.openStream();
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+            stream != nullptr ? wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0)
+                              : nullptr);
 
         if (writer == nullptr)
-        {
-            error = "cannot create a WAV writer for " + target.getFullPathName();
-            return false;
-        }
+            return error = "cannot write " + target.getFullPathName(), false;
 
         stream.release(); // the writer owns the stream now
 
         if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        {
-            error = "failed writing " + target.getFullPathName();
-            return false;
-        }
+            return error = "failed writing " + target.getFullPathName(), false;
     }
 
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot move the finished file to " + target.getFullPathName();
-        return false;
-    }
-
-    return true;
+    return pending.commit (error);
 }
 } // namespace kelvane::offline

@@ -4,11 +4,13 @@
 
 #include <optional>
 
+#include "presets/KelvanePreset.h"
 #include "processor/PluginProcessor.h"
 
 // Running audio through the processor the way a host does, for the command-line tools.
 namespace kelvane::offline
 {
+// What the command line asked for; anything left out keeps the value the processor already holds.
 struct Settings
 {
     std::optional<int> speed;
@@ -19,14 +21,22 @@ struct Settings
     bool autoGain = false;
 };
 
+Settings settingsOf (const KelvanePreset& preset);
+
 // Through the parameter objects, as a host's automation arrives (so values snap to their steps).
 void setParameter (Kelvane2AudioProcessor& processor, const juce::String& id, float value);
 void applySettings (Kelvane2AudioProcessor& processor, const Settings& settings);
 
+// Sets the buses for the channel count and prepares, as a host does before playing.
+void prepare (Kelvane2AudioProcessor& processor, int numChannels, double sampleRate, int blockSize);
+
+// Processes the first numSamples of the buffer in place, in host-sized blocks.
+void processInBlocks (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, int numSamples, int blockSize);
+
 // Prepares for the buffer's channel count and processes it in place in blocks of blockSize.
 void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, int blockSize);
 
-// Writes a 32-bit float WAV next to the target and moves it into place only once complete.
+// Writes a 32-bit float WAV beside the target and moves it into place only once complete.
 bool writeWavAtomically (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate,
                          juce::String& error);
 } // namespace kelvane::offline

@@ -1,5 +1,7 @@
 // kelvane-demo: renders a generated demo phrase through each factory setting into WAV files.
+#include "../common/Arguments.h"
 #include "../common/OfflineRender.h"
+#include "../common/PendingFile.h"
 #include "presets/KelvanePreset.h"
 
 #include <cmath>
@@ -45,12 +47,35 @@ juce::String fileNameFor (const KelvanePreset& preset)
 {
     return preset.name.toLowerCase().replaceCharacter (' ', '-') + ".wav";
 }
+
+constexpr auto usage = "usage: kelvane-demo [FOLDER]\n"
+                       "\n"
+                       "Renders a generated four-second phrase dry and through each factory preset into\n"
+                       "FOLDER (default: renders), as 32-bit float WAV files.\n"
+                       "\n"
+                       "  --help    this text";
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    output::removeUnfinishedOnInterrupt();
+    const auto args = arguments::fromCommandLine (argc, argv);
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    if (args.size() > 1 || args[0].startsWith ("-"))
+    {
+        std::cerr << "kelvane-demo: " << (args.size() > 1 ? juce::String ("expected at most one FOLDER") : "unknown option " + args[0])
+                  << " (see --help)" << std::endl;
+        return 2;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "renders");
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args.isEmpty() ? "renders" : args[0]);
 
     if (! folder.createDirectory())
     {
@@ -73,7 +98,7 @@ int main (int argc, char* argv[])
     {
         auto audio = dry;
         Kelvane2AudioProcessor processor;
-        offline::applySettings (processor, { preset.speed, preset.mode, preset.vent, preset.shape, ! preset.enabled, false });
+        offline::applySettings (processor, offline::settingsOf (preset));
         offline::render (processor, audio, demoRate, demoBlockSize);
 
         const auto target = folder.getChildFile (fileNameFor (preset));

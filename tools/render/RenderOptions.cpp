@@ -1,21 +1,79 @@
 #include "RenderOptions.h"
 
 #include "../common/Arguments.h"
+#include "ResponseExport.h"
 
 namespace kelvane::render
 {
 namespace
 {
 constexpr int maxBlockSize = 1 << 16;
-constexpr double lowestRate = 8000.0, highestRate = 768000.0;
+
+// Options whose value is a file or preset name, and where each goes.
+juce::String* textOption (Options& o, const juce::String& arg)
+{
+    if (arg == "--response")
+        return &o.response;
+    if (arg == "--state")
+        return &o.statePath;
+    if (arg == "--save-state")
+        return &o.saveStatePath;
+    if (arg == "--preset")
+        return &o.presetName;
+    return nullptr;
+}
+
+bool checkPositionals (Options& o, const juce::StringArray& positional, juce::String& error)
+{
+    if (o.response.isNotEmpty())
+    {
+        if (! positional.isEmpty())
+            return error = "--response takes no INPUT or OUTPUT", false;
+        if (! isResponseFile (juce::File::getCurrentWorkingDirectory().getChildFile (o.response)))
+            return error = "--response writes .csv or .png files, not '" + o.response + "'", false;
+        return true;
+    }
+
+    // Saving a state alone needs no audio.
+    if (positional.isEmpty() && o.saveStatePath.isNotEmpty())
+        return true;
+
+    if (positional.size() < 2)
+        return error = "expected INPUT and OUTPUT (see --help)", false;
+
+    o.inputs = positional;
+    o.output = o.inputs.strings.getLast();
+    o.inputs.remove (o.inputs.size() - 1);
+    return true;
+}
 } // namespace
 
 juce::String usage()
 {
-    return "usage: kelvane-render INPUT OUTPUT [--speed N] [--mode LOW|MED|HIGH|SPARK] [--vent X] [--duct X] "
-           "[--off] [--auto-gain] [--block N]\n"
-           "       kelvane-render --response FILE.csv [--rate R] [--speed N] [--mode ...] [--vent X] [--duct X] "
-           "[--auto-gain]";
+    return "usage: kelvane-render INPUT OUTPUT [options]\n"
+           "       kelvane-render INPUT... FOLDER [options]\n"
+           "       kelvane-render --response FILE.csv|FILE.png [--rate R] [options]\n"
+           "       kelvane-render --save-state FILE [options]\n"
+           "\n"
+           "Runs audio files through Kelvane as a host would. Inputs: WAV, AIFF or FLAC, mono or stereo,\n"
+           "8000 to 768000 Hz. The output's format follows its extension (.wav, .aiff, .flac); with several\n"
+           "inputs (or a folder as the last argument) each input is written under its own name into FOLDER.\n"
+           "\n"
+           "settings (applied in this order: --state, --preset, then the flags):\n"
+           "  --state FILE          a state blob as a host stores it (see --save-state)\n"
+           "  --preset NAME         a factory preset or one of the user's presets\n"
+           "  --speed N             fan speed 0 to 166 (100 and up is danger mode in HIGH)\n"
+           "  --mode M              LOW, MED, HIGH or SPARK\n"
+           "  --vent X, --duct X    0 to 1, in steps of 0.01\n"
+           "  --off                 switched off (audio passes untouched)\n"
+           "  --auto-gain           danger mode's automatic gain\n"
+           "output:\n"
+           "  --bits 16|24|32f      sample format (default 32f for WAV, 24 for AIFF and FLAC)\n"
+           "  --block N             block size in samples, 1 to 65536 (default 512)\n"
+           "  --save-state FILE     also write the settings as the state blob a host stores\n"
+           "  --response FILE       the response curve instead of audio: .csv numbers or the panel's .png\n"
+           "  --rate R              sample rate of the response curve (default 48000)\n"
+           "  --help                this text";
 }
 
 std::optional<Options> parse (const juce::StringArray& args, juce::String& error)
@@ -29,16 +87,24 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
         const auto arg = reader.current();
         juce::String value;
 
+        if (arg == "--help" || arg == "-h")
+            return o.help = true, o;
+
         if (reader.readSetting (o.settings, error))
             continue;
 
-        if (arg == "--block")
+        if (auto* file = textOption (o, arg))
+            reader.value (*file, error);
+        else if (arg == "--block")
         {
             if (reader.value (value, error) && ! arguments::parseWholeNumber (value, 1, maxBlockSize, o.blockSize))
                 error = "--block must be a whole number from 1 to " + juce::String (maxBlockSize) + ", not '" + value + "'";
         }
-        else if (arg == "--response")
-            reader.value (o.responseCsv, error);
+        else if (arg == "--bits")
+        {
+            if (reader.value (value, error) && ! (o.bits = parseBits (value)))
+                error = "--bits must be 16, 24 or 32f, not '" + value + "'";
+        }
         else if (arg == "--rate")
         {
             if (reader.value (value, error) && ! arguments::parseNumber (value, lowestRate, highestRate, o.responseRate))
@@ -48,21 +114,9 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
             reader.readPositional (positional, error);
     }
 
-    if (error.isNotEmpty())
+    if (error.isNotEmpty() || ! checkPositionals (o, positional, error))
         return {};
 
-    if (o.responseCsv.isNotEmpty())
-    {
-        if (! positional.isEmpty())
-            return error = "--response takes no INPUT or OUTPUT", std::nullopt;
-        return o;
-    }
-
-    if (positional.size() != 2)
-        return error = "expected INPUT and OUTPUT", std::nullopt;
-
-    o.input = positional[0];
-    o.output = positional[1];
     return o;
 }
 } // namespace kelvane::render

@@ -5,14 +5,19 @@
 #include <optional>
 
 #include "../common/OfflineRender.h"
+#include "OutputFormat.h"
 
 namespace kelvane::render
 {
 struct Options
 {
-    juce::String input, output;
-    juce::String responseCsv; // set: write the response curve instead of rendering
+    bool help = false;
+    juce::StringArray inputs;
+    juce::String output;   // a file, or a folder for several inputs
+    juce::String response; // set: write the response curve (.csv or .png)
     double responseRate = 48000.0;
+    juce::String statePath, saveStatePath, presetName;
+    std::optional<Encoding> bits;
     int blockSize = 512;
     offline::Settings settings;
 };

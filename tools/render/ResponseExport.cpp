@@ -1,39 +1,109 @@
 #include "ResponseExport.h"
 
+#include "../common/PendingFile.h"
 #include "engine/KelvaneDSP.h"
 #include "panel/CurveMath.h"
+#include "panel/KelvaneUI.h"
+#include "shared/UnitTerms.h"
 
 namespace kelvane::render
 {
-bool writeResponseCsv (const Options& options, juce::String& error)
+namespace
 {
-    const auto& s = options.settings;
-    KelvaneDSP engine;
-    engine.prepare (options.responseRate, 512, 2);
+// What the curve depends on, read back from the processor so that states, presets and flags
+// arrive exactly as the panel would mirror them.
+struct CurveSettings
+{
+    int speed = 0, mode = 0;
+    float duct = 0.0f, mix = 1.0f;
+    bool darkTheme = false;
+};
 
-    // Values take the parameters' own steps, as they would reach the engine from a host.
-    const auto duct = (float) juce::roundToInt (s.duct.value_or (0.0f) * 100.0f) / 100.0f;
-    const auto mix = (double) juce::roundToInt (s.vent.value_or (1.0f) * 100.0f) / 100.0;
+CurveSettings curveSettingsOf (const UnitSetup& setup)
+{
+    Kelvane2AudioProcessor processor;
+    setup.applyTo (processor);
+    auto value = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
 
+    CurveSettings c;
+    c.speed = (int) value ("speed");
+    c.mode = juce::jlimit (0, unit::numModes - 1, juce::roundToInt (value ("mode")));
+    c.duct = value ("shape");
+    c.mix = value ("vent");
+    c.darkTheme = juce::roundToInt (value ("theme")) == 1;
+    return c;
+}
+
+std::array<double, curve::numPoints> magnitudes (KelvaneDSP& engine, const CurveSettings& c)
+{
     const auto freqs = curve::frequencies();
     std::array<double, curve::numPoints> mags {};
-    engine.getMagnitudesForParams (s.speed.value_or (0), s.mode.value_or (0), duct, freqs.data(), mags.data(),
-                                   curve::numPoints);
+    engine.getMagnitudesForParams (c.speed, c.mode, c.duct, freqs.data(), mags.data(), curve::numPoints);
+    return mags;
+}
 
+bool writeCsv (const juce::File& target, KelvaneDSP& engine, const CurveSettings& c, juce::String& error)
+{
+    const auto freqs = curve::frequencies();
+    const auto mags = magnitudes (engine, c);
     juce::String csv = "frequency_hz,magnitude_db\n";
 
     for (size_t i = 0; i < freqs.size(); ++i)
-        csv << juce::String (freqs[i], 3) << "," << juce::String (curve::blendedDb (mags[i], mix), 4) << "\n";
+        csv << juce::String (freqs[i], 3) << "," << juce::String (curve::blendedDb (mags[i], c.mix), 4) << "\n";
 
-    const juce::File target (juce::File::getCurrentWorkingDirectory().getChildFile (options.responseCsv));
-    juce::TemporaryFile temp (target);
+    return output::writeWhole (target, [&csv] (juce::OutputStream& out) { return out.writeText (csv, false, false, "\n"); },
+                               error);
+}
 
-    if (! temp.getFile().replaceWithText (csv, false, false, "\n") || ! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot write " + target.getFullPathName();
-        return false;
-    }
+// The curve box at the size it has in the large window, drawn at twice the pixels for print.
+constexpr int boxWidth = 480, boxHeight = 270, pixelScale = 2;
+constexpr float boxMargin = 8.0f;
+const juce::Colour displayGlass { 0xFF111318 };
 
-    return true;
+juce::Image drawCurve (KelvaneDSP& engine, const CurveSettings& c)
+{
+    KelvaneUI panel;
+    panel.stopTimer();
+    panel.speed = c.speed;
+    panel.mode = c.mode;
+    panel.cut = c.duct;
+    panel.vent = c.mix;
+    panel.isDarkTheme = c.darkTheme;
+    panel.dangerMode = unit::isDanger (c.speed, c.mode);
+    panel.getVentMix = [mix = c.mix] { return mix; };
+    panel.computeResponse = [&engine] (const double* freqs, double* mags, int count, int speed, int mode, float cut) {
+        engine.getMagnitudesForParams (speed, mode, cut, freqs, mags, count);
+    };
+
+    juce::Image image (juce::Image::ARGB, boxWidth * pixelScale, boxHeight * pixelScale, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) pixelScale));
+    g.fillAll (displayGlass);
+    const auto box = juce::Rectangle<float> (0.0f, 0.0f, (float) boxWidth, (float) boxHeight).reduced (boxMargin);
+    panel.drawEQCurve (g, box, panel.servicePanelAccent());
+    return image;
+}
+
+bool writePng (const juce::File& target, KelvaneDSP& engine, const CurveSettings& c, juce::String& error)
+{
+    const auto image = drawCurve (engine, c);
+    return output::writeWhole (target, [&image] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); },
+                               error);
+}
+} // namespace
+
+bool isResponseFile (const juce::File& file)
+{
+    return file.hasFileExtension ("csv") || file.hasFileExtension ("png");
+}
+
+bool writeResponse (const juce::File& target, const UnitSetup& setup, double sampleRate, juce::String& error)
+{
+    KelvaneDSP engine;
+    engine.prepare (sampleRate, 512, 2);
+    const auto settings = curveSettingsOf (setup);
+
+    return target.hasFileExtension ("png") ? writePng (target, engine, settings, error)
+                                           : writeCsv (target, engine, settings, error);
 }
 } // namespace kelvane::render

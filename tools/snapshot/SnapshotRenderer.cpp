@@ -1,5 +1,6 @@
 #include "SnapshotRenderer.h"
 
+#include "../common/PendingFile.h"
 #include "editor/PluginEditor.h"
 
 namespace kelvane::snapshot
@@ -31,25 +32,8 @@ juce::Image render (const Request& request)
 bool writePng (const Request& request, juce::String& error)
 {
     const auto image = render (request);
-    juce::TemporaryFile temp (request.output);
-    juce::PNGImageFormat png;
-
-    {
-        auto stream = temp.getFile().createOutputStream();
-
-        if (stream == nullptr || ! png.writeImageToStream (image, *stream))
-        {
-            error = "cannot write " + request.output.getFullPathName();
-            return false;
-        }
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot move the finished image to " + request.output.getFullPathName();
-        return false;
-    }
-
-    return true;
+    return output::writeWhole (request.output,
+                               [&image] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); },
+                               error);
 }
 } // namespace kelvane::snapshot

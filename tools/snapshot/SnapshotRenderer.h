@@ -15,6 +15,7 @@ struct Request
     offline::Settings settings;
     bool panelOpen = false;
     float time = 0.0f;
+    bool help = false;
 };
 
 juce::Image render (const Request& request);

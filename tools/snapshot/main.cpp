@@ -1,5 +1,6 @@
 // kelvane-snapshot: renders the plug-in window to a PNG, without a display, in any state.
 #include "../common/Arguments.h"
+#include "../common/PendingFile.h"
 #include "SnapshotRenderer.h"
 
 #include <iostream>
@@ -10,8 +11,20 @@ using namespace kelvane;
 
 juce::String usage()
 {
-    return "usage: kelvane-snapshot OUTPUT.png [--size small|large] [--theme light|dark|retro] [--speed N] "
-           "[--mode LOW|MED|HIGH|SPARK] [--vent X] [--duct X] [--off] [--auto-gain] [--panel-open] [--time T]";
+    return "usage: kelvane-snapshot OUTPUT.png [options]\n"
+           "\n"
+           "Paints the plug-in window into a PNG, without a display.\n"
+           "\n"
+           "  --size small|large    560 x 420 (default) or 700 x 525\n"
+           "  --theme light|dark|retro\n"
+           "  --speed N             fan speed 0 to 166\n"
+           "  --mode M              LOW, MED, HIGH or SPARK\n"
+           "  --vent X, --duct X    0 to 1\n"
+           "  --off                 switched off\n"
+           "  --auto-gain           danger mode's automatic gain\n"
+           "  --panel-open          the service panel open\n"
+           "  --time T              the animation clock (vibration and mist)\n"
+           "  --help                this text";
 }
 
 std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::String& error)
@@ -25,6 +38,9 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
         const auto arg = reader.current();
         juce::String value;
         double number = 0.0;
+
+        if (arg == "--help" || arg == "-h")
+            return r.help = true, r;
 
         if (reader.readSetting (r.settings, error))
             continue;
@@ -57,7 +73,10 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
         return {};
 
     if (positional.size() != 1)
-        return error = "expected one OUTPUT.png", std::nullopt;
+        return error = "expected one OUTPUT.png (see --help)", std::nullopt;
+
+    if (! positional[0].endsWithIgnoreCase (".png"))
+        return error = "OUTPUT must be a .png file, not '" + positional[0] + "'", std::nullopt;
 
     r.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
     return r;
@@ -66,6 +85,7 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
 
 int main (int argc, char* argv[])
 {
+    output::removeUnfinishedOnInterrupt();
     juce::ScopedJuceInitialiser_GUI juce;
     const auto args = arguments::fromCommandLine (argc, argv);
     juce::String error;
@@ -73,8 +93,14 @@ int main (int argc, char* argv[])
 
     if (! request)
     {
-        std::cerr << "kelvane-snapshot: " << error << "\n" << usage() << std::endl;
+        std::cerr << "kelvane-snapshot: " << error << std::endl;
         return 2;
+    }
+
+    if (request->help)
+    {
+        std::cout << usage() << std::endl;
+        return 0;
     }
 
     if (! snapshot::writePng (*request, error))

@@ -1,0 +1,239 @@
+// kelvane-render never trusts a header and never loses an input: damaged files, files reached by
+// other paths, values that are not numbers, and runs cut short by a signal.
+#include "RenderFixture.h"
+
+#include <csignal>
+
+namespace
+{
+// A WAV file assembled field by field, so a test can make any field lie.
+struct WavFields
+{
+    juce::uint16 tag = 3, channels = 2, bits = 32;
+    juce::uint32 rate = 48000;
+    std::optional<juce::uint16> blockAlign;       // default: channels * bits / 8
+    std::optional<juce::uint32> declaredDataSize; // default: the bytes that follow
+    juce::uint32 dataBytes = 4800;
+    bool withFormat = true;
+};
+
+juce::MemoryBlock wavBytes (const WavFields& f)
+{
+    juce::MemoryOutputStream out;
+    const auto fmtSize = 16;
+    const auto riffSize = 4 + (f.withFormat ? 8 + fmtSize : 0) + 8 + f.dataBytes;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) riffSize);
+    out.write ("WAVE", 4);
+
+    if (f.withFormat)
+    {
+        out.write ("fmt ", 4);
+        out.writeInt (fmtSize);
+        out.writeShort ((short) f.tag);
+        out.writeShort ((short) f.channels);
+        out.writeInt ((int) f.rate);
+        const auto align = f.blockAlign.value_or ((juce::uint16) (f.channels * f.bits / 8));
+        out.writeInt ((int) (f.rate * align));
+        out.writeShort ((short) align);
+        out.writeShort ((short) f.bits);
+    }
+
+    out.write ("data", 4);
+    out.writeInt ((int) f.declaredDataSize.value_or (f.dataBytes));
+    juce::MemoryBlock silence (f.dataBytes, true);
+    out.write (silence.getData(), silence.getSize());
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock cut (juce::MemoryBlock data, size_t from, size_t count)
+{
+    data.removeSection (from, count);
+    return data;
+}
+
+juce::MemoryBlock flipped (juce::MemoryBlock data, size_t from, size_t count)
+{
+    for (size_t i = from; i < from + count; ++i)
+        data[i] = (char) ~data[i];
+    return data;
+}
+
+class RenderInput : public RenderFolder
+{
+protected:
+    juce::MemoryBlock encoded (const juce::String& name, int bits)
+    {
+        write (name, noiseBuffer (2, 20000, 9), 48000.0, bits);
+        const auto data = tooltest::contentsOf (file (name));
+        file (name).deleteFile();
+        return data;
+    }
+
+    // The run failed with one line naming the input, wrote nothing and left the input alone.
+    void expectRefused (const juce::StringArray& args, const juce::String& says, const juce::String& inputName,
+                        const juce::String& context)
+    {
+        const auto before = tooltest::filesIn (folder);
+        const auto inputBefore = tooltest::contentsOf (file (inputName));
+        const auto run = render (args);
+        EXPECT_EQ (run.exitCode, 1) << context;
+        EXPECT_TRUE (tooltest::isOneLine (run.err)) << context << ": " << run.err;
+        EXPECT_TRUE (run.err.startsWith ("kelvane-render: ") && run.err.contains (says)) << context << ": " << run.err;
+        EXPECT_EQ (tooltest::filesIn (folder), before) << context << ": nothing may be left behind";
+        EXPECT_TRUE (tooltest::contentsOf (file (inputName)) == inputBefore) << context;
+    }
+};
+} // namespace
+
+TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
+{
+    const auto wav24 = encoded ("x.wav", 24);
+    const auto aiff = encoded ("x.aiff", 16);
+    const auto flac = encoded ("x.flac", 16);
+
+    WavFields huge;
+    huge.declaredDataSize = 0xfffffff0u; // about 4 GB promised by a small file
+    WavFields thirteen;
+    thirteen.tag = 1, thirteen.bits = 13, thirteen.blockAlign = 4;
+    WavFields oneHz;
+    oneHz.rate = 1;
+    WavFields fourKHz;
+    fourKHz.rate = 4000;
+    WavFields double64;
+    double64.bits = 64;
+    WavFields mp3;
+    mp3.tag = 0x55, mp3.bits = 0, mp3.blockAlign = 1;
+    WavFields lyingFrame;
+    lyingFrame.blockAlign = 6;
+    WavFields noFormat;
+    noFormat.withFormat = false;
+    WavFields threeChannels;
+    threeChannels.channels = 3;
+
+    struct Row { const char* name; juce::String fileName; juce::MemoryBlock bytes; const char* says; };
+    const Row rows[] = {
+        { "header claims 4 GB", "huge.wav", wavBytes (huge), "truncated: its header promises 536870910 frames, the file holds 600" },
+        { "end cut off", "end.wav", cut (wav24, wav24.getSize() - 3000, 3000), "truncated: its header promises 20000 frames, the file holds 19500" },
+        { "middle cut out", "middle.wav", cut (wav24, 30000, 6000), "truncated: its header promises 20000 frames, the file holds 19000" },
+        { "13 bits per sample", "13.wav", wavBytes (thirteen), "13 bits per sample is not supported" },
+        { "1 Hz", "1hz.wav", wavBytes (oneHz), "its sample rate of 1 Hz is outside the supported 8000 to 768000 Hz" },
+        { "4 kHz", "4k.wav", wavBytes (fourKHz), "its sample rate of 4000 Hz is outside" },
+        { "64-bit float", "f64.wav", wavBytes (double64), "64-bit float WAV is not supported" },
+        { "compressed WAV", "mp3.wav", wavBytes (mp3), "WAV format code 0x0055 is not supported" },
+        { "frame size lies", "frame.wav", wavBytes (lyingFrame), "damaged: its header's frame size of 6 bytes does not fit 2 channels of 32 bits" },
+        { "no format chunk", "nofmt.wav", wavBytes (noFormat), "damaged: it has no format chunk" },
+        { "three channels", "three.wav", wavBytes (threeChannels), "only mono and stereo files are supported; it has 3 channels" },
+        { "empty file", "empty.wav", {}, "not a WAV, AIFF or FLAC file" },
+        { "text", "notes.wav", juce::MemoryBlock ("not audio at all", 16), "not a WAV, AIFF or FLAC file" },
+        { "AIFF cut short", "short.aiff", cut (aiff, aiff.getSize() - 4000, 4000), "truncated: its header promises 20000 frames, the file holds 19000" },
+        { "FLAC cut short", "short.flac", cut (flac, flac.getSize() / 2, flac.getSize() / 2), "truncated" },
+        { "FLAC damaged inside", "bad.flac", flipped (flac, flac.getSize() / 2, 64), "damaged" },
+    };
+
+    for (const auto& row : rows)
+    {
+        file (row.fileName).create();
+        file (row.fileName).replaceWithData (row.bytes.getData(), row.bytes.getSize());
+        file (row.fileName).create(); // replaceWithData removes the file when there is nothing to write
+        expectRefused ({ row.fileName, "out.wav" }, row.fileName + ": " + row.says, row.fileName, row.name);
+        file (row.fileName).deleteFile();
+    }
+}
+
+TEST_F (RenderInput, NoPathLeadsAnOutputOntoAnInput)
+{
+    write ("dir/in.wav", noiseBuffer (2, 3000), 48000.0);
+    const auto original = tooltest::contentsOf (file ("dir/in.wav"));
+    file ("dir").getChildFile ("in.wav").createSymbolicLink (file ("alias.wav"), true);
+    ::link (file ("dir/in.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8());
+    file ("dir").createSymbolicLink (file ("link"), true);
+    file ("state.bin").replaceWithText ("not written over");
+
+    struct Row { const char* name; juce::StringArray args; const char* input; };
+    const Row rows[] = {
+        { "same spelling", { "dir/in.wav", "dir/in.wav" }, "dir/in.wav" },
+        { "through ..", { "dir/in.wav", "dir/../dir/in.wav" }, "dir/in.wav" },
+        { "output through a linked folder", { "dir/in.wav", "link/in.wav" }, "dir/in.wav" },
+        { "input through a linked folder", { "link/in.wav", "dir/in.wav" }, "dir/in.wav" },
+        { "output is a link to the input", { "dir/in.wav", "alias.wav" }, "dir/in.wav" },
+        { "output is a hard link", { "dir/in.wav", "hard.wav" }, "dir/in.wav" },
+        { "into the input's own folder", { "dir/in.wav", "link" }, "dir/in.wav" },
+        { "several inputs into their folder", { "dir/in.wav", "hard.wav", "dir" }, "dir/in.wav" },
+        { "state saved over the input", { "dir/in.wav", "out.wav", "--save-state", "link/in.wav" }, "dir/in.wav" },
+    };
+
+    for (const auto& row : rows)
+    {
+        expectRefused (row.args, "an output must not be an INPUT file", row.input, row.name);
+        EXPECT_TRUE (tooltest::contentsOf (file ("dir/in.wav")) == original) << row.name;
+    }
+}
+
+TEST_F (RenderInput, NonFiniteSamplesAreCountedAndSilenced)
+{
+    auto audio = noiseBuffer (2, 4000, 2);
+    audio.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    audio.setSample (1, 2000, std::numeric_limits<float>::infinity());
+    audio.setSample (1, 2001, -std::numeric_limits<float>::infinity());
+    write ("nan.wav", audio, 48000.0, 32);
+
+    const auto run = render ({ "nan.wav", "out.wav", "--speed", "60" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (tooltest::isOneLine (run.err)) << run.err;
+    EXPECT_TRUE (run.err.contains ("nan.wav: 3 input samples were not finite numbers")) << run.err;
+
+    const auto out = read ("out.wav");
+    ASSERT_TRUE (out);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out->audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out->audio.getSample (ch, i))) << ch << ":" << i;
+}
+
+TEST_F (RenderInput, MissingInputsAndFoldersAreNamed)
+{
+    file ("sub").createDirectory();
+    write ("in.wav", noiseBuffer (1, 100));
+    struct Row { const char* name; juce::StringArray args; const char* says; };
+    const Row rows[] = {
+        { "missing input", { "nope.wav", "out.wav" }, "cannot read nope.wav: no such file" },
+        { "input is a folder", { "sub", "out.wav" }, "cannot read sub: no such file" },
+        { "several inputs, no folder", { "in.wav", "in.wav", "out.wav" }, "must be an existing folder" },
+        { "output in a missing folder", { "in.wav", "no/such/out.wav" }, "does not exist" },
+    };
+
+    for (const auto& row : rows)
+        expectRefused (row.args, row.says, "in.wav", row.name);
+}
+
+// A long render stopped by a signal leaves neither its unfinished file nor an output, and an
+// output that was already there stays as it was.
+TEST_F (RenderInput, InterruptedRunsLeaveNothingBehind)
+{
+    write ("long.wav", noiseBuffer (1, 1 << 20, 5), 48000.0);
+    file ("out.wav").replaceWithText ("the previous output");
+
+    for (const auto signalNumber : { SIGTERM, SIGINT })
+    {
+        const auto [outLog, errLog] = tooltest::streamFiles();
+        // Blocks of one sample make the run long enough to be caught while writing.
+        const auto pid = tooltest::start (KELVANE_RENDER_PATH, { "long.wav", "out.wav", "--block", "1", "--speed", "70" },
+                                          folder, outLog, errLog);
+
+        bool caughtWriting = false;
+        for (int waited = 0; waited < 60000 && ! caughtWriting; waited += 2)
+        {
+            caughtWriting = tooltest::filesIn (folder).size() > 2;
+            if (! caughtWriting)
+                juce::Thread::sleep (2);
+        }
+
+        ASSERT_TRUE (caughtWriting) << "the unfinished file never appeared";
+        ::kill (pid, signalNumber);
+        const auto run = tooltest::finish (pid, outLog, errLog);
+
+        EXPECT_EQ (run.signal, signalNumber) << "the tool dies of the signal it was sent";
+        EXPECT_EQ (tooltest::filesIn (folder), juce::StringArray ({ "long.wav", "out.wav" }));
+        EXPECT_EQ (file ("out.wav").loadFileAsString(), "the previous output");
+    }
+}

@@ -1,0 +1,97 @@
+#include "ContainerChecks.h"
+
+#include <FLAC/stream_decoder.h>
+
+namespace kelvane::render
+{
+namespace
+{
+struct Decoding
+{
+    std::optional<FLAC__StreamMetadata_StreamInfo> info;
+    juce::int64 framesDecoded = 0;
+    juce::String firstError;
+};
+
+FLAC__StreamDecoderWriteStatus countFrames (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                            const FLAC__int32* const[], void* client)
+{
+    static_cast<Decoding*> (client)->framesDecoded += frame->header.blocksize;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void keepStreamInfo (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client)
+{
+    if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
+        static_cast<Decoding*> (client)->info = metadata->data.stream_info;
+}
+
+void noteError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* client)
+{
+    auto& d = *static_cast<Decoding*> (client);
+
+    if (d.firstError.isEmpty())
+        d.firstError = FLAC__StreamDecoderErrorStatusString[status];
+}
+
+struct DecoderDeleter
+{
+    void operator() (FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete (d); }
+};
+} // namespace
+
+std::optional<AudioFacts> inspectFlac (const juce::File& file, juce::String& error)
+{
+    std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder (FLAC__stream_decoder_new());
+    Decoding decoding;
+
+    if (decoder == nullptr)
+        return error = "cannot start a FLAC decoder", std::nullopt;
+
+    FLAC__stream_decoder_set_md5_checking (decoder.get(), true);
+
+    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countFrames,
+                                        keepStreamInfo, noteError, &decoding)
+        != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        return error = "cannot open it as FLAC", std::nullopt;
+
+    FLAC__stream_decoder_process_until_end_of_metadata (decoder.get());
+
+    if (! decoding.info)
+        return error = "damaged: its FLAC header is unreadable", std::nullopt;
+
+    AudioFacts facts;
+    facts.container = Container::flac;
+    facts.channels = (int) decoding.info->channels;
+    facts.sampleRate = decoding.info->sample_rate;
+    facts.bitsPerSample = (int) decoding.info->bits_per_sample;
+    facts.frames = (juce::int64) decoding.info->total_samples;
+
+    if (! checkChannelsAndRate (facts, error))
+        return {};
+
+    if (facts.bitsPerSample > 24)
+        return error = juce::String (facts.bitsPerSample) + "-bit FLAC is not supported (only up to 24 bits)", std::nullopt;
+
+    if (facts.frames == 0)
+        return error = "its FLAC header does not give the length; re-encode it with a FLAC encoder", std::nullopt;
+
+    FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+    const bool checksumMatches = FLAC__stream_decoder_finish (decoder.get()) != 0;
+
+    if (decoding.framesDecoded < facts.frames)
+        return error = truncationMessage (facts.frames, decoding.framesDecoded), std::nullopt;
+
+    if (decoding.firstError.isNotEmpty())
+        return error = "damaged: the FLAC decoder reports " + decoding.firstError, std::nullopt;
+
+    if (decoding.framesDecoded > facts.frames)
+        return error = "damaged: it holds " + juce::String (decoding.framesDecoded) + " frames, its header says "
+                       + juce::String (facts.frames), std::nullopt;
+
+    if (! checksumMatches)
+        return error = "damaged: its audio does not match the checksum in its header", std::nullopt;
+
+    return facts;
+}
+} // namespace kelvane::render

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// The render tool trusts no header: before any audio is read, a file's own description of its
+// audio is checked against the file itself. Every size it claims must be there, and the encoding
+// must be one that is read sample for sample; anything else is refused with one line saying why.
+namespace kelvane::render
+{
+enum class Container
+{
+    wav,
+    aiff,
+    flac
+};
+
+struct AudioFacts
+{
+    Container container = Container::wav;
+    int channels = 0;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+    juce::int64 frames = 0;
+};
+
+// The sample rates the engine is designed for.
+constexpr double lowestRate = 8000.0, highestRate = 768000.0;
+
+// On failure returns nothing and fills error with the reason, without the file's name.
+std::optional<AudioFacts> inspectAudioFile (const juce::File& file, juce::String& error);
+
+juce::String describe (Container container);
+} // namespace kelvane::render

@@ -1,0 +1,121 @@
+#include "RenderJob.h"
+
+#include "../common/PendingFile.h"
+#include "Progress.h"
+
+#include <cmath>
+
+namespace kelvane::render
+{
+namespace
+{
+constexpr int chunkFrames = 1 << 15;
+
+std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, Container container)
+{
+    auto format = formatFor (container);
+    auto stream = file.createInputStream();
+    return std::unique_ptr<juce::AudioFormatReader> (stream != nullptr ? format->createReaderFor (stream.release(), true)
+                                                                        : nullptr);
+}
+
+// The reader must see what the check saw; a header the two read differently is not trusted.
+bool readerAgrees (const juce::AudioFormatReader* reader, const AudioFacts& facts)
+{
+    return reader != nullptr && (int) reader->numChannels == facts.channels && reader->sampleRate == facts.sampleRate
+           && reader->lengthInSamples == facts.frames;
+}
+
+// A NaN or an infinity would ring through every filter to the end of the file, so it is
+// counted and rendered as silence.
+juce::int64 silenceNonFinite (juce::AudioBuffer<float>& audio, int numSamples)
+{
+    juce::int64 count = 0;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    {
+        auto* samples = audio.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                ++count;
+            }
+    }
+
+    return count;
+}
+
+// Blocks stay aligned to the host-sized blocks whatever the chunk, so output never depends on it.
+int chunkSizeFor (int blockSize) { return juce::jmax (1, chunkFrames / blockSize) * blockSize; }
+} // namespace
+
+bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport& report, juce::String& error)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto facts = inspectAudioFile (job.input, error);
+
+    if (! facts)
+        return error = job.inputName + ": " + error, false;
+
+    const auto reader = openReader (job.input, facts->container);
+
+    if (! readerAgrees (reader.get(), *facts))
+        return error = job.inputName + ": its " + describe (facts->container) + " header cannot be read consistently",
+               false;
+
+    output::PendingFile pending (job.output);
+
+    if (! pending.isOpen())
+        return error = pending.error(), false;
+
+    EncodedWriter writer (job.encoding, pending.openStream(), facts->sampleRate, facts->channels);
+
+    if (! writer.isOpen())
+        return error = "cannot write " + job.outputName, false;
+
+    Kelvane2AudioProcessor processor;
+    setup.applyTo (processor);
+    offline::prepare (processor, facts->channels, facts->sampleRate, blockSize);
+
+    const auto chunk = chunkSizeFor (blockSize);
+    juce::AudioBuffer<float> audio (facts->channels, chunk);
+    Progress progress (job.inputName, facts->frames);
+
+    for (juce::int64 done = 0; done < facts->frames;)
+    {
+        const auto n = (int) juce::jmin ((juce::int64) chunk, facts->frames - done);
+
+        if (! reader->read (&audio, 0, n, done, true, true))
+            return error = job.inputName + ": reading failed at frame " + juce::String (done), false;
+
+        report.nonFiniteSamples += silenceNonFinite (audio, n);
+        offline::processInBlocks (processor, audio, n, blockSize);
+
+        if (! writer.write (audio, n))
+            return error = "cannot write " + job.outputName + " (is the disk full?)", false;
+
+        done += n;
+        progress.update (done);
+    }
+
+    processor.releaseResources();
+    report.clippedSamples = writer.clippedSamples();
+    writer.finish();
+
+    // Read back what reached the disk before it replaces anything.
+    const auto written = openReader (pending.file(), job.encoding.container);
+
+    if (written == nullptr || written->lengthInSamples != facts->frames || (int) written->numChannels != facts->channels)
+        return error = "cannot write " + job.outputName + ": the written file is incomplete", false;
+
+    if (! pending.commit (error))
+        return false;
+
+    report.frames = facts->frames;
+    report.sampleRate = facts->sampleRate;
+    report.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return true;
+}
+} // namespace kelvane::render

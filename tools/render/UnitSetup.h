@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+#include "../common/OfflineRender.h"
+
+// The unit's settings as the user keeps them: a state a host saved, a preset, then the flags,
+// each later one overriding the earlier.
+namespace kelvane::render
+{
+struct UnitSetup
+{
+    juce::MemoryBlock state; // empty: none
+    std::optional<KelvanePreset> preset;
+    offline::Settings flags;
+
+    void applyTo (Kelvane2AudioProcessor& processor) const;
+};
+
+// The exact blob a host stores, checked to be one this unit wrote; error names the file.
+bool loadState (const juce::File& file, juce::MemoryBlock& state, juce::String& error);
+
+// The factory presets, then the user's own.
+std::vector<KelvanePreset> availablePresets();
+
+// By name, ignoring case; the first of equal names wins, as in the panel's list.
+std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error);
+} // namespace kelvane::render
