@@ -1,10 +1,10 @@
 # What `cmake --install` puts where, and the Debian package CPack builds from it (scripts/package.sh).
 include(GNUInstallDirs)
 
-# The system-wide plug-in folders that Linux hosts search.
-install(DIRECTORY "$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>" DESTINATION "${CMAKE_INSTALL_LIBDIR}/vst3"
+# The system-wide plug-in folders that Linux hosts search (never a multiarch library folder).
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>" DESTINATION lib/vst3
         USE_SOURCE_PERMISSIONS)
-install(DIRECTORY "$<TARGET_PROPERTY:Kelvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>" DESTINATION "${CMAKE_INSTALL_LIBDIR}/lv2"
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" DESTINATION lib/lv2
         USE_SOURCE_PERMISSIONS)
 
 # Commands are lower case on Linux.

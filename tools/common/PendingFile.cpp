@@ -38,6 +38,23 @@ void track (const juce::File& file)
 
 void untrack() { haveUnfinished = 0; }
 
+// Holds back the cleaned signals for as long as it lives.
+struct SignalsHeld
+{
+    SignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset (&set);
+        for (auto s : cleanedSignals)
+            sigaddset (&set, s);
+        ::sigprocmask (SIG_BLOCK, &set, &previous);
+    }
+
+    ~SignalsHeld() { ::sigprocmask (SIG_SETMASK, &previous, nullptr); }
+
+    sigset_t previous;
+};
+
 mode_t currentUmask()
 {
     const auto mask = ::umask (0);
@@ -82,8 +99,10 @@ PendingFile::PendingFile (const juce::File& t) : target (t)
         return;
     }
 
-    // Hidden, unique and created exclusively, so it never replaces anything itself.
+    // Hidden, unique and created exclusively, so it never replaces anything itself. The signals
+    // wait until the file is known to the handler, so none can leave it behind unnoticed.
     auto pattern = folder.getChildFile ("." + target.getFileName() + ".partial-XXXXXX").getFullPathName().toStdString();
+    const SignalsHeld held;
     const auto fd = ::mkstemp (pattern.data());
 
     if (fd < 0)
@@ -101,10 +120,11 @@ PendingFile::PendingFile (const juce::File& t) : target (t)
 
 PendingFile::~PendingFile()
 {
+    // Removed before it is forgotten, so a signal in between finds it gone rather than left behind.
     if (isOpen() && ! committed)
     {
-        untrack();
         temporary.deleteFile();
+        untrack();
     }
 }
 
