@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "../TestHome.h"
 #include "../tools/ToolRunner.h"
 
 #include <csignal>
@@ -331,10 +332,8 @@ TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
 
 int main (int argc, char** argv)
 {
-    const auto home = juce::File::createTempFile ("kelvane-jalv-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
+    const auto home = kelvane::testing::makePrivateHome (
+        [] { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); });
     std::signal (SIGPIPE, SIG_IGN);
 
     int result = 0;

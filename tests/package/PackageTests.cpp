@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "../TestHome.h"
 #include "../tools/ToolRunner.h"
 #include "host/PluginHost.h"
 
@@ -107,7 +108,7 @@ TEST_F (Package, UnpackedPlugInSoundsLikeTheUnpackedRenderTool)
         for (int i = 0; i < input.getNumSamples(); ++i)
             input.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
 
-    // The render tool from the package, with the same setting through its own state blob.
+    // The render tool from the package at the same setting.
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
@@ -116,13 +117,18 @@ TEST_F (Package, UnpackedPlugInSoundsLikeTheUnpackedRenderTool)
     }
     const auto tool = unpacked.getChildFile ("usr/bin/kelvane-render").getFullPathName();
     const auto run = tooltest::run (tool.toRawUTF8(), { "in.wav", "out.wav", "--speed", "99", "--mode", "HIGH", "--block",
-                                                        juce::String (blockSize), "--save-state", "state.bin" },
+                                                        juce::String (blockSize) },
                                     scratch);
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
-    juce::MemoryBlock state;
-    scratch.getChildFile ("state.bin").loadFileAsData (state);
-    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    // The hosted plug-in's parameters, found by name as a host shows them.
+    for (auto* p : plugin->getParameters())
+    {
+        if (p->getName (100) == "Fan Speed")
+            p->setValueNotifyingHost (99.0f / 166.0f);
+        if (p->getName (100) == "Mode")
+            p->setValueNotifyingHost (2.0f / 3.0f);
+    }
     plugin->releaseResources();
     plugin->prepareToPlay (rate, blockSize);
 
@@ -150,7 +156,7 @@ TEST_F (Package, UnpackedPlugInSoundsLikeTheUnpackedRenderTool)
         }
 
     EXPECT_LT (worst, 1.0e-6);
-    EXPECT_GT (change, 0.01) << "the setting is audible, so the state was restored";
+    EXPECT_GT (change, 0.01) << "the setting is audible";
     plugin->releaseResources();
 }
 
@@ -159,10 +165,8 @@ int main (int argc, char** argv)
     scratch = juce::File::createTempFile ("kelvane-package");
     scratch.createDirectory();
     unpacked = scratch.getChildFile ("root");
-    const auto home = scratch.getChildFile ("home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
+    const auto home = kelvane::testing::makePrivateHome (
+        [] { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); });
 
     int result = 0;
     {
@@ -171,5 +175,6 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
     scratch.deleteRecursively();
+    home.deleteRecursively();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,10 +81,13 @@ inline Run finish (pid_t pid, const juce::File& outFile, const juce::File& errFi
 }
 
 // The streams go to files outside cwd, so they never count as something the tool left behind.
+// Named by process and call, so test programs running side by side never share them.
 inline std::pair<juce::File, juce::File> streamFiles()
 {
+    static std::atomic<int> calls { 0 };
+    const auto stem = "kelvane-tool-" + juce::String (::getpid()) + "-" + juce::String (++calls);
     const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    return { base.getNonexistentChildFile ("kelvane-tool-out", ".txt"), base.getNonexistentChildFile ("kelvane-tool-err", ".txt") };
+    return { base.getChildFile (stem + "-out.txt"), base.getChildFile (stem + "-err.txt") };
 }
 
 inline Run run (const char* tool, const juce::StringArray& args, const juce::File& cwd)
