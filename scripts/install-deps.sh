@@ -9,6 +9,7 @@ packages=(
     libfreetype-dev libfontconfig-dev libasound2-dev libcurl4-openssl-dev libgl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     lv2-dev
+    xvfb x11-utils
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     fonts-dejavu-core
     xvfb xdotool python3 python3-xlib

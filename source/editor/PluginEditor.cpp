@@ -38,6 +38,7 @@ Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcess
     bindParameterCallbacks();
 
     factoryPresets = kelvane::makeFactoryPresets();
+    loadUserPresetsFromFile();
     refreshPresetList();
     bindPresetCallbacks();
 
@@ -92,14 +93,15 @@ void Kelvane2AudioProcessorEditor::bindParameterCallbacks()
     ui.getVentMix = [this] { return rawValue (Live::vent); };
 }
 
-void Kelvane2AudioProcessorEditor::bindPresetCallbacks()
-{
-    ui.onPresetSelected = [this] (int index) { applyPreset (index); };
-}
-
 void Kelvane2AudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colours::transparentBlack); }
 
-void Kelvane2AudioProcessorEditor::resized() { ui.setBounds (getLocalBounds()); }
+void Kelvane2AudioProcessorEditor::resized()
+{
+    ui.setBounds (getLocalBounds());
+
+    if (aboutOverlay != nullptr)
+        aboutOverlay->setBounds (getLocalBounds());
+}
 
 void Kelvane2AudioProcessorEditor::applyScale()
 {
@@ -198,37 +200,4 @@ float Kelvane2AudioProcessorEditor::rawValue (Live which) const
 {
     const auto* value = liveValues[(size_t) which];
     return value != nullptr ? value->load() : 0.0f;
-}
-
-std::vector<KelvanePreset> Kelvane2AudioProcessorEditor::combinedPresets() const
-{
-    auto all = factoryPresets;
-    all.insert (all.end(), userPresets.begin(), userPresets.end());
-    return all;
-}
-
-void Kelvane2AudioProcessorEditor::refreshPresetList()
-{
-    ui.presetList = combinedPresets();
-    ui.numFactoryPresets = (int) factoryPresets.size();
-    ui.selectedPresetIndex = -1;
-    ui.repaint();
-}
-
-void Kelvane2AudioProcessorEditor::applyPreset (int index)
-{
-    const auto all = combinedPresets();
-
-    if (index < 0 || index >= (int) all.size())
-        return;
-
-    // The mode goes straight to its parameter: the timer enforces the fan's range afterwards.
-    const auto& preset = all[(size_t) index];
-    setParameterToValue ("speed", (float) preset.speed);
-    setParameterToValue ("mode", (float) preset.mode);
-    setParameter ("vent", juce::jlimit (0.0f, 1.0f, preset.vent));
-    setParameter ("shape", juce::jlimit (0.0f, 1.0f, preset.shape));
-    setParameter ("enabled", preset.enabled ? 1.0f : 0.0f);
-    ui.selectedPresetIndex = index;
-    ui.repaint();
 }

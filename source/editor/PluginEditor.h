@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "panel/KelvaneUI.h"
@@ -26,14 +28,45 @@ public:
     // Copies the parameters into the panel; true when anything it shows changed.
     bool mirrorParameters();
 
+    // A dark layer over the whole window with the product's name, version and maker; it swallows
+    // every click until OK is pressed.
+    class AboutOverlay : public juce::Component
+    {
+    public:
+        AboutOverlay (const juce::String& text, std::function<void()> onDismiss);
+        ~AboutOverlay() override;
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+        juce::Rectangle<float> boxBounds() const;
+        juce::Rectangle<int> textBounds() const;
+
+        juce::TextButton okButton;
+        juce::String text;
+        std::function<void()> onDismiss;
+    };
+
     void applyScale();
     void refreshPresetList();
+    void loadUserPresetsFromFile();
+    bool saveUserPresetsToFile(); // false when the file could not be replaced
     void loadScaleFromFile();
     void saveScaleToFile();
     void loadTooltipsFromFile();
     void saveTooltipsToFile();
 
+    void showAboutOverlay();
+    void dismissAboutOverlay();
+    static juce::String aboutText();
+
+    // What the Save Preset dialog does with the typed name, and the deletion by combined index.
+    void savePresetNamed (const juce::String& typedName);
+    void deletePreset (int combinedIndex);
+
     KelvaneUI& getPanel() { return ui; }
+    AboutOverlay* getAboutOverlay() const { return aboutOverlay.get(); }
+    const std::vector<KelvanePreset>& getUserPresets() const { return userPresets; }
 
     static constexpr int smallWidth = 560, smallHeight = 420, largeWidth = 700, largeHeight = 525;
 
@@ -42,6 +75,8 @@ private:
     void bindPresetCallbacks();
     void applyPreset (int combinedIndex);
     std::vector<KelvanePreset> combinedPresets() const;
+    KelvanePreset presetFromParameters (const juce::String& name) const;
+    void storeUserPresets();
 
     // One complete host gesture: begin, set, end.
     void setParameter (const juce::String& id, float normalisedValue);
@@ -54,6 +89,7 @@ private:
     Kelvane2AudioProcessor& processorRef;
     std::array<const std::atomic<float>*, 6> liveValues {};
     KelvaneUI ui;
+    std::unique_ptr<AboutOverlay> aboutOverlay;
     std::vector<KelvanePreset> factoryPresets;
     std::vector<KelvanePreset> userPresets;
     int windowScale = 0;

@@ -6,13 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "panel/KelvanePopupLookAndFeel.h"
 #include "panel/PanelControl.h"
 #include "presets/KelvanePreset.h"
-
-// Look of the preset dropdown; styled with the presets work, plain until then.
-class KelvanePopupLookAndFeel : public juce::LookAndFeel_V4
-{
-};
 
 // The front panel: the processor drawn as a room cooling unit. It never touches the processor:
 // the editor copies values into its public state and binds its callbacks.
@@ -45,8 +41,13 @@ public:
     // Commits the typed VENT or DUCT value and closes the field (Return or focus loss).
     void applyPctInputAndHide();
 
-    // The preset menu under the service panel's selector; shown asynchronously.
+    // The preset dropdown: built from presetList, shown under the selector without waiting for
+    // the choice, which handlePresetMenuResult then acts on (0 when the menu was dismissed).
+    static constexpr int savePresetItemId = 1000, deletePresetItemId = 1001;
     void showPresetDropdown();
+    juce::PopupMenu buildPresetMenu();
+    juce::PopupMenu::Options presetMenuOptions();
+    void handlePresetMenuResult (int result);
 
     juce::String getTooltipText (int control) const;
 

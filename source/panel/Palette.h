@@ -26,4 +26,7 @@ juce::Colour readoutColour (int speed, bool darkGreen);
 const juce::Colour white { 0xFFFFFFFF }, black { 0xFF000000 };
 const juce::Colour dangerRed { 0xFFFF2020 }, sparkGold { 0xFFFFD700 };
 const juce::Colour darkGreen { 0xFF00FF41 }, lightGreen { 0xFF00CC33 };
+
+// The near-black behind green text of the menus, dialogs and the About box.
+const juce::Colour terminalBackground { 0xFF0A0E14 };
 } // namespace kelvane::palette

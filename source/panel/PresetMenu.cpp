@@ -1,4 +1,77 @@
 #include "panel/KelvaneUI.h"
 
-// The preset menu arrives with the presets work; until then the selector opens nothing.
-void KelvaneUI::showPresetDropdown() {}
+namespace
+{
+constexpr int minimumMenuWidth = 280, menuItemHeight = 26;
+}
+
+juce::PopupMenu KelvaneUI::buildPresetMenu()
+{
+    const auto count = (int) presetList.size();
+    const auto factoryCount = numFactoryPresets;
+    const auto userPresetSelected = factoryCount <= selectedPresetIndex && selectedPresetIndex < count;
+
+    juce::PopupMenu menu;
+    for (int i = 0; i < count; ++i)
+    {
+        // Factory and user presets are set apart only when both groups are there.
+        if (i == factoryCount && 0 < factoryCount && factoryCount < count)
+            menu.addSeparator();
+
+        menu.addItem (i + 1, presetList[(size_t) i].name, true, i == selectedPresetIndex);
+    }
+
+    menu.addSeparator();
+    menu.addItem (savePresetItemId, "Save current preset...");
+    menu.addItem (deletePresetItemId, "Delete selected preset", userPresetSelected);
+    menu.setLookAndFeel (&popupLookAndFeel);
+    return menu;
+}
+
+// Just under the selector and at least as wide as it.
+juce::PopupMenu::Options KelvaneUI::presetMenuOptions()
+{
+    const auto& selector = presetSelectorArea;
+    const auto topLeft = localPointToGlobal (juce::Point<int> (juce::roundToInt (selector.getX()),
+                                                               juce::roundToInt (selector.getBottom())));
+
+    return juce::PopupMenu::Options()
+        .withTargetComponent (this)
+        .withTargetScreenArea ({ topLeft.x, topLeft.y, (int) selector.getWidth(), 1 })
+        .withMinimumWidth (minimumMenuWidth)
+        .withStandardItemHeight (menuItemHeight);
+}
+
+void KelvaneUI::showPresetDropdown()
+{
+    // The panel can go while the menu is open (the host closes the window).
+    juce::Component::SafePointer<KelvaneUI> panel (this);
+    buildPresetMenu().showMenuAsync (presetMenuOptions(), [panel] (int result) {
+        if (panel != nullptr)
+            panel->handlePresetMenuResult (result);
+    });
+}
+
+void KelvaneUI::handlePresetMenuResult (int result)
+{
+    repaint();
+    const auto count = (int) presetList.size();
+
+    if (result == deletePresetItemId)
+    {
+        if (onDeletePreset && numFactoryPresets <= selectedPresetIndex && selectedPresetIndex < count)
+            onDeletePreset (selectedPresetIndex);
+    }
+    else if (result == savePresetItemId)
+    {
+        if (onSavePreset)
+            onSavePreset();
+    }
+    else if (result >= 1 && result <= count)
+    {
+        selectedPresetIndex = result - 1;
+        if (onPresetSelected)
+            onPresetSelected (result - 1);
+        repaint();
+    }
+}

@@ -1,0 +1,71 @@
+#include "editor/PresetDialogs.h"
+
+namespace
+{
+const juce::String nameFieldId ("name");
+
+// A window needs a screen to be laid out on; without one (a headless run) there is nobody to ask.
+bool canShowWindows() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+} // namespace
+
+KelvaneAlertWindow::KelvaneAlertWindow (const juce::String& title, const juce::String& message)
+    : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon)
+{
+    setLookAndFeel (&look.get());
+}
+
+// The look is a member and goes before the base class: detach it first.
+KelvaneAlertWindow::~KelvaneAlertWindow() { setLookAndFeel (nullptr); }
+
+void KelvaneAlertWindow::launch (juce::Component* owner, std::function<void (int)> onResult)
+{
+    centreAroundComponent (owner, getWidth(), getHeight());
+
+    juce::Component::SafePointer<KelvaneAlertWindow> self (this);
+    enterModalState (true, juce::ModalCallbackFunction::create ([self, onResult] (int result) {
+                         if (self != nullptr && onResult)
+                             onResult (result);
+                     }),
+                     true);
+}
+
+SavePresetDialog::SavePresetDialog() : KelvaneAlertWindow ("Save Preset", "Enter a name for this preset:")
+{
+    addTextEditor (nameFieldId, {}, "Name:", false);
+    addButton ("Save", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
+    addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // Typing goes straight into the name: the field comes first in the focus order, ahead of the
+    // buttons, so it is the one that gets the keyboard when the window does.
+    nameField().setExplicitFocusOrder (1);
+}
+
+juce::TextEditor& SavePresetDialog::nameField() const { return *getTextEditor (nameFieldId); }
+
+SavePresetDialog* openSavePresetDialog (juce::Component* owner, std::function<void (const juce::String&)> onConfirm)
+{
+    if (! canShowWindows())
+        return nullptr;
+
+    auto* dialog = new SavePresetDialog();
+    dialog->launch (owner, [dialog, onConfirm] (int result) {
+        if (result == SavePresetDialog::saveResult && onConfirm)
+            onConfirm (dialog->nameField().getText());
+    });
+    dialog->nameField().grabKeyboardFocus();
+    return dialog;
+}
+
+KelvaneAlertWindow* showPresetFileProblem (juce::Component* owner, const juce::File& file)
+{
+    if (! canShowWindows())
+        return nullptr;
+
+    auto* notice = new KelvaneAlertWindow ("Preset not saved",
+                                           "Kelvane could not write " + file.getFullPathName()
+                                               + ".\nThe file is unchanged; the preset list of this window"
+                                                 " keeps your change until it closes.");
+    notice->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    notice->launch (owner, {});
+    return notice;
+}

@@ -1,0 +1,208 @@
+// The preset dropdown: its items, ids, ticks, enabling and separators, what each result does,
+// where it opens, and how its look draws a row.
+#include <gtest/gtest.h>
+
+#include "panel/KelvaneUI.h"
+
+namespace
+{
+// One line per menu row: "-" for a separator, else id, name, and "off" / "ticked" flags.
+juce::String describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray rows;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            rows.add ("-");
+            continue;
+        }
+
+        auto row = juce::String (item.itemID) + " " + item.text;
+        if (! item.isEnabled)
+            row << " off";
+        if (item.isTicked)
+            row << " ticked";
+        rows.add (row);
+    }
+    return rows.joinIntoString ("|");
+}
+
+struct Panel
+{
+    Panel (int factoryCount, int userCount, int selected)
+    {
+        ui.stopTimer();
+        for (int i = 0; i < factoryCount + userCount; ++i)
+            ui.presetList.push_back ({ (i < factoryCount ? "F" : "U") + juce::String (i), 0, 0, 1.0f, 0.0f, true });
+        ui.numFactoryPresets = factoryCount;
+        ui.selectedPresetIndex = selected;
+
+        ui.onPresetSelected = [this] (int index) { calls.add ("select " + juce::String (index)); };
+        ui.onSavePreset = [this] { calls.add ("save"); };
+        ui.onDeletePreset = [this] (int index) { calls.add ("delete " + juce::String (index)); };
+    }
+
+    KelvaneUI ui;
+    juce::StringArray calls;
+};
+
+const juce::String saveAndDelete = "1000 Save current preset...|1001 Delete selected preset";
+} // namespace
+
+TEST (PresetMenu, ItemsSeparatorsTicksAndEnabling)
+{
+    struct Row { const char* what; int factory, user, selected; juce::String expected; };
+    const Row rows[] = {
+        { "factory only, none selected", 3, 0, -1, "1 F0|2 F1|3 F2|-|" + saveAndDelete + " off" },
+        { "a factory preset selected", 3, 0, 1, "1 F0|2 F1 ticked|3 F2|-|" + saveAndDelete + " off" },
+        { "a user preset selected", 3, 2, 4, "1 F0|2 F1|3 F2|-|4 U3|5 U4 ticked|-|" + saveAndDelete },
+        { "the first user preset selected", 3, 2, 3, "1 F0|2 F1|3 F2|-|4 U3 ticked|5 U4|-|" + saveAndDelete },
+        { "a selection past the end", 3, 2, 5, "1 F0|2 F1|3 F2|-|4 U3|5 U4|-|" + saveAndDelete + " off" },
+        { "no factory presets", 0, 2, 0, "1 U0 ticked|2 U1|-|" + saveAndDelete },
+        { "an empty list", 0, 0, -1, saveAndDelete + " off" }, // a menu never starts with a separator
+    };
+
+    for (const auto& row : rows)
+    {
+        Panel panel (row.factory, row.user, row.selected);
+        EXPECT_EQ (describe (panel.ui.buildPresetMenu()), row.expected) << row.what;
+    }
+}
+
+TEST (PresetMenu, ResultHandling)
+{
+    struct Row { const char* what; int selected, result; const char* calls; int selectedAfter; };
+    const Row rows[] = {
+        { "dismissed", 1, 0, "", 1 },
+        { "a factory preset", -1, 2, "select 1", 1 },
+        { "the last user preset", -1, 5, "select 4", 4 },
+        { "past the list", 1, 6, "", 1 },
+        { "save", 4, 1000, "save", 4 },
+        { "delete the selected user preset", 3, 1001, "delete 3", 3 },
+        { "delete with a factory preset selected", 2, 1001, "", 2 },
+        { "delete with nothing selected", -1, 1001, "", -1 },
+        { "an unknown id", 1, 999, "", 1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        Panel panel (3, 2, row.selected);
+        panel.ui.handlePresetMenuResult (row.result);
+        EXPECT_EQ (panel.calls.joinIntoString ("|"), row.calls) << row.what;
+        EXPECT_EQ (panel.ui.selectedPresetIndex, row.selectedAfter) << row.what;
+    }
+
+    Panel unbound (3, 2, 4);
+    unbound.ui.onDeletePreset = nullptr;
+    unbound.ui.onSavePreset = nullptr;
+    unbound.ui.onPresetSelected = nullptr;
+    for (int result : { 1001, 1000, 1 })
+        unbound.ui.handlePresetMenuResult (result);
+    EXPECT_EQ (unbound.ui.selectedPresetIndex, 0) << "the choice is kept even with nothing bound";
+}
+
+TEST (PresetMenu, OpensUnderTheSelector)
+{
+    juce::Component window;
+    Panel panel (3, 0, -1);
+    window.setBounds (0, 0, 700, 525);
+    window.addAndMakeVisible (panel.ui);
+    panel.ui.setBounds (30, 40, 560, 420);
+    panel.ui.presetSelectorArea = { 402.4f, 120.5f, 97.9f, 38.0f };
+
+    const auto options = panel.ui.presetMenuOptions();
+    EXPECT_EQ (options.getTargetComponent(), &panel.ui);
+    // Bottom-left (402.4, 158.5) rounds to (402, 158), the half to the even neighbour; moved by
+    // the panel's place in its window.
+    EXPECT_EQ (options.getTargetScreenArea(), juce::Rectangle<int> (432, 198, 97, 1));
+    EXPECT_EQ (options.getMinimumWidth(), 280);
+    EXPECT_EQ (options.getStandardItemHeight(), 26);
+}
+
+namespace
+{
+const juce::Colour menuBackground (0xFF0A0E14), green (0xFF00FF41);
+
+juce::Image drawRow (bool separator, bool active, bool highlighted, bool ticked, int height = 26)
+{
+    KelvanePopupLookAndFeel look;
+    juce::Image image (juce::Image::ARGB, 280, height, true);
+    juce::Graphics g (image);
+    g.fillAll (menuBackground);
+    look.drawPopupMenuItem (g, { 0, 0, 280, height }, separator, active, highlighted, ticked, false, "PRESET NAME", {},
+                            nullptr, nullptr);
+    return image;
+}
+
+bool anyGreenIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getGreen() > 100)
+                return true;
+    return false;
+}
+} // namespace
+
+TEST (PopupLook, FontAndColours)
+{
+    KelvanePopupLookAndFeel look;
+    const auto font = look.getPopupMenuFont();
+    EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
+    EXPECT_EQ (font.getHeight(), 11.0f);
+    EXPECT_FALSE (font.isBold());
+    EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), menuBackground);
+    EXPECT_EQ (look.findColour (juce::PopupMenu::textColourId), green);
+    EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedTextColourId), green);
+    EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedBackgroundColourId), green);
+
+    juce::Image image (juce::Image::ARGB, 200, 100, true);
+    {
+        juce::Graphics g (image);
+        look.drawPopupMenuBackground (g, 200, 100);
+    }
+    EXPECT_EQ (image.getPixelAt (100, 50), menuBackground);
+}
+
+TEST (PopupLook, RowLayout)
+{
+    // A 280 x 26 row: inner (1, 1, 278, 24), margin min(280 / 20, 8) = 8, text width 262, tick
+    // width (int) (11 * 1.1) = 12. The tick fills 11.4 .. 18.6; the name starts at x 21.
+    const auto ticked = drawRow (false, true, false, true);
+    const auto plain = drawRow (false, true, false, false);
+    EXPECT_TRUE (anyGreenIn (ticked, { 11, 1, 8, 24 }));
+    EXPECT_FALSE (anyGreenIn (plain, { 0, 0, 21, 26 })) << "nothing left of the name without a tick";
+    EXPECT_TRUE (anyGreenIn (plain, { 21, 1, 30, 24 }));
+
+    // Highlighted: the inner rectangle filled with green at 0.18; the row's outer pixel is not.
+    const auto highlighted = drawRow (false, true, true, false);
+    const auto expectedFill = menuBackground.interpolatedWith (green, 0.18f);
+    EXPECT_NEAR (highlighted.getPixelAt (5, 12).getGreen(), expectedFill.getGreen(), 2);
+    EXPECT_EQ (highlighted.getPixelAt (0, 12), menuBackground);
+
+    // A disabled row is dimmer than an active one.
+    const auto disabled = drawRow (false, false, false, false);
+    int brightestActive = 0, brightestDisabled = 0;
+    for (int x = 21; x < 120; ++x)
+        for (int y = 0; y < 26; ++y)
+        {
+            brightestActive = juce::jmax (brightestActive, (int) plain.getPixelAt (x, y).getGreen());
+            brightestDisabled = juce::jmax (brightestDisabled, (int) disabled.getPixelAt (x, y).getGreen());
+        }
+    EXPECT_GT (brightestActive, brightestDisabled + 60);
+}
+
+TEST (PopupLook, SeparatorBar)
+{
+    // Row height 10: s = min(10, 10 / 2 - 1) = 4, bar (8, 4, 264, 2) in green at 0.22.
+    const auto image = drawRow (true, true, false, false, 10);
+    const auto bar = menuBackground.interpolatedWith (green, 0.22f);
+    EXPECT_NEAR (image.getPixelAt (8, 4).getGreen(), bar.getGreen(), 2);
+    EXPECT_NEAR (image.getPixelAt (271, 5).getGreen(), bar.getGreen(), 2);
+    EXPECT_EQ (image.getPixelAt (7, 4), menuBackground);
+    EXPECT_EQ (image.getPixelAt (272, 4), menuBackground);
+    EXPECT_EQ (image.getPixelAt (100, 3), menuBackground);
+    EXPECT_EQ (image.getPixelAt (100, 6), menuBackground);
+}
