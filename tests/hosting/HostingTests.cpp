@@ -7,7 +7,7 @@
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
-#include "../TestHome.h"
+#include "../TestMain.h"
 
 #include <cstdlib>
 
@@ -291,17 +291,11 @@ TEST_F (Hosting, Lv2ChoicesByLabelReachThePlugInAsThatChoice)
 // freshly built bundle, so the test never depends on (or changes) what the user installed.
 int main (int argc, char** argv)
 {
-    const auto home = kelvane::testing::makePrivateHome (
-        [] { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); });
-    home.getChildFile (".lv2").createDirectory();
-    juce::File (KELVANE_LV2_BUNDLE).copyDirectoryTo (home.getChildFile (".lv2/Kelvane.lv2"));
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        ::testing::InitGoogleTest (&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    home.deleteRecursively();
-    return result;
+    return kelvane::testing::runAllTestsInPrivateHome (argc, argv, kelvane::testing::juceUserDataFolder,
+                                                       [] (const juce::File& home)
+                                                       {
+                                                           home.getChildFile (".lv2").createDirectory();
+                                                           juce::File (KELVANE_LV2_BUNDLE)
+                                                               .copyDirectoryTo (home.getChildFile (".lv2/Kelvane.lv2"));
+                                                       });
 }

@@ -7,7 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "../TestHome.h"
+#include "../TestMain.h"
 #include "../tools/ToolRunner.h"
 
 #include <csignal>
@@ -332,16 +332,6 @@ TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
 
 int main (int argc, char** argv)
 {
-    const auto home = kelvane::testing::makePrivateHome (
-        [] { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); });
     std::signal (SIGPIPE, SIG_IGN);
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        ::testing::InitGoogleTest (&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    home.deleteRecursively();
-    return result;
+    return kelvane::testing::runAllTestsInPrivateHome (argc, argv, kelvane::testing::juceUserDataFolder);
 }

@@ -4,7 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "../TestHome.h"
+#include "../TestMain.h"
 #include "../tools/ToolRunner.h"
 #include "host/PluginHost.h"
 
@@ -165,16 +165,7 @@ int main (int argc, char** argv)
     scratch = juce::File::createTempFile ("kelvane-package");
     scratch.createDirectory();
     unpacked = scratch.getChildFile ("root");
-    const auto home = kelvane::testing::makePrivateHome (
-        [] { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); });
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        ::testing::InitGoogleTest (&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
+    const int result = kelvane::testing::runAllTestsInPrivateHome (argc, argv, kelvane::testing::juceUserDataFolder);
     scratch.deleteRecursively();
-    home.deleteRecursively();
     return result;
 }
