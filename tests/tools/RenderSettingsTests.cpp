@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 
 #include "presets/KelvanePreset.h"
+#include "presets/UserPresetFile.h"
 
 namespace
 {
@@ -73,6 +74,41 @@ TEST_F (RenderSettings, PresetsRenderLikeTheirValues)
         const auto byPreset = renderWith ("preset.wav", { "--preset", row.name });
         EXPECT_EQ (largestDifference (byPreset, renderWith ("flags.wav", row.flags)), 0.0) << row.name;
     }
+}
+
+TEST_F (RenderSettings, UserPresetsRenderByNameAfterTheFactoryOnes)
+{
+    // The tool runs in this program's private home, so it reads this file as the user's own.
+    const auto presets = kelvane::userPresetsFile();
+    ASSERT_TRUE (kelvane::writeUserPresets (presets, { { "My Breeze", 120, 1, 0.6f, 0.3f, true },
+                                                       { "SUBTLE AIR", 5, 3, 0.2f, 1.0f, true },
+                                                       { "Quiet", 40, 2, 1.0f, 0.0f, false } }));
+
+    struct Row { const char* name; juce::StringArray flags; };
+    const Row rows[] = {
+        { "my breeze", { "--speed", "120", "--mode", "MED", "--vent", "0.6", "--duct", "0.3" } },
+        { "Quiet", { "--speed", "40", "--mode", "HIGH", "--vent", "1", "--duct", "0", "--off" } },
+        // The factory preset of the same name wins, as it comes first in the panel's menu.
+        { "SUBTLE AIR", { "--speed", "25", "--mode", "LOW", "--vent", "1", "--duct", "0" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto byPreset = renderWith ("preset.wav", { "--preset", row.name });
+        EXPECT_EQ (largestDifference (byPreset, renderWith ("flags.wav", row.flags)), 0.0) << row.name;
+    }
+
+    const auto run = render ({ "in.wav", "out.wav", "--preset", "Gone" });
+    EXPECT_TRUE (run.err.contains ("(there are: SUBTLE AIR, ICE BLAST, STOP CALLING ME, My Breeze, SUBTLE AIR, Quiet)"))
+        << run.err;
+
+    // A presets file that is not XML is no preset at all, not an error of its own.
+    presets.replaceWithText ("<UserPresets><Preset name=");
+    EXPECT_EQ (render ({ "in.wav", "out.wav", "--preset", "my breeze" }).exitCode, 1);
+    EXPECT_EQ (largestDifference (renderWith ("factory.wav", { "--preset", "ICE BLAST" }),
+                                  renderWith ("flags.wav", { "--speed", "99", "--mode", "LOW", "--vent", "1", "--duct", "0.474" })),
+               0.0);
+    presets.deleteFile();
 }
 
 TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)

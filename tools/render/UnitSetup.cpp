@@ -1,5 +1,7 @@
 #include "UnitSetup.h"
 
+#include "presets/UserPresetFile.h"
+
 namespace kelvane::render
 {
 namespace
@@ -35,9 +37,14 @@ bool loadState (const juce::File& file, juce::MemoryBlock& state, juce::String& 
     return true;
 }
 
+// The factory presets, then the user's own, as the panel's preset menu lists them; a name found
+// in both means the factory one, as it comes first there too.
 std::vector<KelvanePreset> availablePresets()
 {
-    return makeFactoryPresets();
+    auto presets = makeFactoryPresets();
+    const auto user = readUserPresets (userPresetsFile()).value_or (std::vector<KelvanePreset>());
+    presets.insert (presets.end(), user.begin(), user.end());
+    return presets;
 }
 
 std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error)

@@ -22,7 +22,7 @@ sparks::Crackle sparks::crackle (juce::Rectangle<float> v, int speed, float vent
     constexpr float patternsPerClockUnit = 12.5f;
     juce::Random random ((juce::int64) (unsigned) (animTime * patternsPerClockUnit));
 
-    const auto z = juce::jmin ((float) speed / 99.0f, 1.0f) * vent;
+    const auto z = unit::speedFraction (speed) * vent;
     c.colour = palette::sparkGold.withAlpha ((0.3f + 0.4f * z) * vent);
     c.thickness = 0.7f + 0.6f * z;
     c.count = (int) (2.0f + 3.0f * z);
