@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
+    clang libclang-rt-dev llvm
     fonts-dejavu-core
     xvfb xdotool python3 python3-xlib
     calf-plugins x42-plugins
