@@ -3,9 +3,8 @@
 // back exactly.
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "../TestHome.h"
+#include "FuzzSession.h"
 #include "processor/PluginProcessor.h"
-#include "shared/SmallFiles.h"
 
 #include <array>
 #include <cmath>
@@ -14,23 +13,14 @@
 
 namespace
 {
+using kelvane::fuzzing::fault;
+
 struct Session
 {
-    Session() : home (kelvane::testing::makePrivateHome ([] { return kelvane::files::userDataFolder(); })) {}
-    ~Session() { home.deleteRecursively(); }
-
-    juce::File home;
+    kelvane::fuzzing::PrivateHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     Kelvane2AudioProcessor processor;
 };
-
-Session* session = nullptr;
-
-[[noreturn]] void fault (const char* what)
-{
-    std::fprintf (stderr, "state fuzzer: %s\n", what);
-    std::abort();
-}
 
 std::array<float, 6> rawValues (Kelvane2AudioProcessor& processor)
 {
@@ -67,18 +57,24 @@ juce::MemoryBlock asBlob (const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    session = new Session();
-    std::atexit ([] { delete session; });
+    kelvane::fuzzing::session<Session>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = session->processor;
+    auto& processor = kelvane::fuzzing::session<Session>().processor;
+    const auto before = rawValues (processor);
+    const bool autoGainBefore = processor.dangerAutoGain.load();
+
     const auto blob = asBlob (data, size);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     const auto restored = rawValues (processor);
     const bool autoGain = processor.dangerAutoGain.load();
+
+    // Most inputs are refused; the state they leave has passed the round trip already.
+    if (restored == before && autoGain == autoGainBefore)
+        return 0;
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
