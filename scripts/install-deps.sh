@@ -11,6 +11,7 @@ packages=(
     lv2-dev
     xvfb x11-utils
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
+    clang libclang-rt-dev llvm
     fonts-dejavu-core
     xvfb xdotool python3 python3-xlib
     calf-plugins x42-plugins

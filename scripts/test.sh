@@ -12,3 +12,9 @@ ctest --test-dir "$KELVANE_BUILD" --output-on-failure -j "$(kelvane_jobs)" "$@"
 if [[ "${KELVANE_SKIP_SANITIZERS:-0}" != 1 ]]; then
     "$KELVANE_ROOT/scripts/test-sanitizers.sh" "$@"
 fi
+
+# The state and preference readers under the fuzzer, each for a bounded time (build-fuzz, cached);
+# also left out by KELVANE_SKIP_SANITIZERS=1 or KELVANE_SKIP_FUZZ=1.
+if [[ "${KELVANE_SKIP_SANITIZERS:-0}" != 1 && "${KELVANE_SKIP_FUZZ:-0}" != 1 ]]; then
+    "$KELVANE_ROOT/scripts/fuzz.sh" --smoke
+fi

@@ -11,6 +11,7 @@ namespace
 {
 constexpr juce::uint32 blobMagic = 0x21324356;
 constexpr int headerBytes = 8;
+constexpr int maxExponentDigits = 4;
 
 // A strict, non-recursive check of the XML subset a saved state uses: a declaration, comments
 // and processing instructions around one root; elements with quoted attributes (each name once);
@@ -308,7 +309,12 @@ bool isFiniteNumber (const juce::String& text)
         ++s;
         if (*s == '+' || *s == '-')
             ++s;
+        const auto exponentStart = s;
         if (digits() == 0)
+            return false;
+
+        // The framework's reader overflows an int on long exponents; no finite float needs one.
+        if (juce::String (exponentStart, s).trimCharactersAtStart ("0").length() > maxExponentDigits)
             return false;
     }
 

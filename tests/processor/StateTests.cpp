@@ -321,6 +321,7 @@ TEST (State, ValuesThatAreNotNumbersIgnoreTheWholeBlob)
         { "inf", "<PARAM id=\"speed\" value=\"inf\"/>" },
         { "-inf", "<PARAM id=\"shape\" value=\"-inf\"/>" },
         { "beyond single precision", "<PARAM id=\"speed\" value=\"1e39\"/>" },
+        { "exponent longer than the reader's int", "<PARAM id=\"shape\" value=\"0.199e99988079071\"/>" },
         { "letters", "<PARAM id=\"enabled\" value=\"abc\"/>" },
         { "number then letters", "<PARAM id=\"speed\" value=\"12abc\"/>" },
         { "empty", "<PARAM id=\"vent\" value=\"\"/>" },
@@ -348,6 +349,7 @@ TEST (State, ValuesThatAreNotNumbersIgnoreTheWholeBlob)
         { "speed", " 42 ", 42.0f },  { "speed", "+4.2e1", 42.0f }, { "speed", "41.6", 42.0f },
         { "speed", "-3", 0.0f },     { "speed", "1e30", 166.0f },  { "vent", ".456", 0.46f },
         { "vent", "7", 1.0f },       { "mode", "2.7", 3.0f },      { "shape", "1E-2", 0.01f },
+        { "shape", "1e-0002", 0.01f }, { "speed", "0.0001e6", 100.0f },
     };
 
     for (const auto& row : accepted)
