@@ -291,7 +291,7 @@ def check(home):
     expect(failures, "speed after ICE BLAST and a 34 px drag down", params.get("speed"), 79.0)
     expect(failures, "mode after MED", params.get("mode"), 1.0)
     expect(failures, "vent typed as 50", params.get("vent"), 0.5)
-    expect(failures, "duct from ICE BLAST", params.get("shape"), 0.47)
+    expect(failures, "duct from ICE BLAST near 0.47", abs(params.get("shape", 0.0) - 0.47) < 1e-6, True)
     expect(failures, "enabled", params.get("enabled"), 1.0)
     expect(failures, "auto-gain", root.get("dangerAutoGain"), "0")
 
