@@ -29,15 +29,24 @@ LARGE = (700, 525)
 LIGHT_BACKGROUND = (0xE9, 0xED, 0xF2)  # the page behind the unit in the Light theme
 
 # Points of the Small window (component coordinates), from the layout the unit tests work out by
-# hand: the fan's display, the MED button's centre, OPEN, the Tooltips option and the VENT value line
-# with the service panel open, and the Small/Large label.
+# hand: the fan's display, the MED button's centre, OPEN, the VENT value line, the Small/Large label,
+# and with the service panel open the preset selector and the Tooltips option.
 FAN = (300, 150)
 MED_BUTTON = (236.81, 207.34)
 OPEN_BUTTON = (81.56, 134.39)
-TOOLTIPS_OPTION = (425.78, 131.34)
 VENT_VALUE_LINE = (489.44, 350)
 SIZE_LABEL = (534, 413)
-FAN_DRAG_PX = 34  # 34 / 170 of the range 0..99: 19.8 steps, so speed 20
+PRESET_SELECTOR = (425.78, 109.39)
+TOOLTIPS_OPTION = (425.78, 131.34)
+FAN_DRAG_PX = 34  # 34 / 170 of the range 0..99: 19.8 steps
+
+# The preset menu: its own window in near-black, rows of 26 px inside a 2 px border, separators
+# 2 px high. With only the factory presets: three presets, a separator, then "Save current preset...".
+MENU_BACKGROUND = (0x0A, 0x0E, 0x14)
+MENU_BORDER, MENU_ROW, MENU_SEPARATOR = 2, 26, 2
+ICE_BLAST_ROW = 1
+SAVE_ROW_OFFSET = 3 * MENU_ROW + MENU_SEPARATOR
+USER_PRESET_NAME = "My Breeze"
 
 # The framework's own title bar, drawn above the window's content: the close button is its
 # rightmost square.
@@ -77,6 +86,25 @@ class VirtualDisplay:
     def pixels(self, x, y, w, h):
         image = self.connection.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         return image.data  # 32 bits per pixel: blue, green, red, unused
+
+    def size(self):
+        geometry = self.connection.screen().root.get_geometry()
+        return geometry.width, geometry.height
+
+    def box_of_colour(self, colour, x, y, w, h):
+        """The bounding box, in screen coordinates, of the pixels of one colour in an area."""
+        data = self.pixels(x, y, w, h)
+        pattern = bytes([colour[2], colour[1], colour[0]])
+        xs, ys = [], []
+        for row in range(h):
+            line = data[row * w * 4:(row + 1) * w * 4]
+            found = [i // 4 for i in range(0, len(line), 4) if line[i:i + 3] == pattern]
+            if found:
+                xs += (found[0], found[-1])
+                ys.append(row)
+        if not xs:
+            return None
+        return x + min(xs), y + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
     def close(self):
         try:
@@ -124,19 +152,7 @@ class Session:
     def panel_bounds(self):
         """Where the panel is on screen: the box of its page colour inside the window."""
         x, y, w, h = self.window_geometry()
-        data = self.screen.pixels(x, y, w, h)
-        blue, green, red = LIGHT_BACKGROUND[2], LIGHT_BACKGROUND[1], LIGHT_BACKGROUND[0]
-        pattern = bytes([blue, green, red])
-        xs, ys = [], []
-        for row in range(h):
-            line = data[row * w * 4:(row + 1) * w * 4]
-            found = [i // 4 for i in range(0, len(line), 4) if line[i:i + 3] == pattern]
-            if found:
-                xs += (found[0], found[-1])
-                ys.append(row)
-        if not xs:
-            return None
-        return x + min(xs), y + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        return self.screen.box_of_colour(LIGHT_BACKGROUND, x, y, w, h)
 
     def wait_for_panel(self, size):
         def probe():
@@ -164,6 +180,17 @@ class Session:
             time.sleep(0.05)
             self.xdotool("mousemove", x, y + round(dy * i / steps))
         self.xdotool("mouseup", 1)
+        time.sleep(STEP_PAUSE)
+
+    def choose_from_preset_menu(self, row_offset):
+        """Opens the preset menu and clicks the row that starts row_offset px below its border."""
+        self.click(PRESET_SELECTOR)
+        width, height = self.screen.size()
+        menu = wait_for("the preset menu", lambda: self.screen.box_of_colour(MENU_BACKGROUND, 0, 0, width, height))
+        x, y = menu[0] + menu[2] // 2, menu[1] + MENU_BORDER + row_offset + MENU_ROW // 2
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.2)
+        self.xdotool("click", 1)
         time.sleep(STEP_PAUSE)
 
     def type_and_return(self, text):
@@ -230,14 +257,26 @@ def play(standalone, home, screen):
     try:
         session.wait_for_panel(SMALL)
 
-        session.drag(FAN, -FAN_DRAG_PX)
+        # ICE BLAST: speed 99, LOW, vent 1, duct 0.47.
+        session.click(OPEN_BUTTON)
+        session.choose_from_preset_menu(ICE_BLAST_ROW * MENU_ROW)
+        session.click(OPEN_BUTTON)
+
+        # Down 34 px: 19.8 steps below 99, so 79; then MED.
+        session.drag(FAN, FAN_DRAG_PX)
         session.click(MED_BUTTON)
+
         session.click(OPEN_BUTTON)
         session.click(TOOLTIPS_OPTION)
 
         # The readout's value line: the double-click's presses set the mix, then typing replaces it.
         session.click(VENT_VALUE_LINE, count=2)
         session.type_and_return("50")
+
+        # "Save current preset..." asks for a name; Return saves.
+        session.choose_from_preset_menu(SAVE_ROW_OFFSET)
+        time.sleep(1.0)
+        session.type_and_return(USER_PRESET_NAME)
 
         session.click(SIZE_LABEL)
         session.wait_for_panel(LARGE)
@@ -249,15 +288,30 @@ def play(standalone, home, screen):
 def check(home):
     failures = []
     root, params = saved_plugin_state(home)
-    expect(failures, "speed after a 34 px fan drag", params.get("speed"), 20.0)
+    expect(failures, "speed after ICE BLAST and a 34 px drag down", params.get("speed"), 79.0)
     expect(failures, "mode after MED", params.get("mode"), 1.0)
     expect(failures, "vent typed as 50", params.get("vent"), 0.5)
+    expect(failures, "duct from ICE BLAST near 0.47", abs(params.get("shape", 0.0) - 0.47) < 1e-6, True)
     expect(failures, "enabled", params.get("enabled"), 1.0)
     expect(failures, "auto-gain", root.get("dangerAutoGain"), "0")
 
     folder = os.path.join(home, ".config", "OstrelleKelvane")
     expect(failures, "scale.txt", read_file(os.path.join(folder, "scale.txt")), b"1")
     expect(failures, "tooltips.txt", read_file(os.path.join(folder, "tooltips.txt")), b"1")
+
+    presets_file = os.path.join(folder, "userPresets.xml")
+    if not os.path.exists(presets_file):
+        failures.append("no userPresets.xml after saving a preset")
+        return failures
+    presets = ET.parse(presets_file).getroot().findall("Preset")
+    expect(failures, "user presets", len(presets), 1)
+    if presets:
+        saved = presets[0].attrib
+        expect(failures, "saved name", saved.get("name"), USER_PRESET_NAME)
+        expect(failures, "saved speed, mode, on", (saved.get("speed"), saved.get("mode"), saved.get("enabled")),
+               ("79", "1", "1"))
+        expect(failures, "saved vent", float(saved.get("vent", "nan")), 0.5)
+        expect(failures, "saved duct near 0.47", abs(float(saved.get("shape", "nan")) - 0.47) < 1e-6, True)
     return failures
 
 
@@ -286,7 +340,7 @@ def main():
         for failure in failures:
             print("FAILED: " + failure, file=sys.stderr)
     else:
-        print("Standalone played end to end: fan, mode, service panel, tooltips, typed vent, Large, close")
+        print("Standalone played end to end: factory preset, fan, mode, tooltips, typed vent, saved preset, Large, close")
 
     shutil.rmtree(home, ignore_errors=True)
     return 1 if failures else 0
