@@ -68,6 +68,20 @@ def wait_for(what, probe, seconds=WAIT_SECONDS, pause=0.2):
     raise Failure(f"timed out after {seconds} s waiting for {what}")
 
 
+def read_line(fd):
+    """Reads up to a newline. The server writes its display number and the newline separately, and
+    dies when the pipe is closed between the two."""
+    text = b""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not text.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(fd, 64) if ready else b""
+        if not chunk:
+            break
+        text += chunk
+    return text.decode().strip()
+
+
 class VirtualDisplay:
     def __init__(self):
         read_end, write_end = os.pipe()
@@ -75,8 +89,7 @@ class VirtualDisplay:
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], WAIT_SECONDS)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
+        number = read_line(read_end)
         os.close(read_end)
         if not number:
             raise Failure("Xvfb did not report a display")
@@ -115,7 +128,13 @@ class VirtualDisplay:
 
 
 def stop(process):
-    if process is not None and process.poll() is None:
+    """Asks first, so that the display server removes its socket; kills what does not go."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
         process.kill()
         process.wait(timeout=30)
 
