@@ -27,6 +27,12 @@ Kelvane2AudioProcessorEditor::AboutOverlay::AboutOverlay (const juce::String& te
     : text (textToShow), onDismiss (std::move (dismiss))
 {
     setInterceptsMouseClicks (true, true);
+
+    // Like the rest of the window, the overlay leaves the keyboard to the host's transport.
+    setMouseClickGrabsKeyboardFocus (false);
+    okButton.setWantsKeyboardFocus (false);
+    okButton.setMouseClickGrabsKeyboardFocus (false);
+
     okButton.setButtonText ("OK");
     okButton.onClick = [this] {
         if (onDismiss)

@@ -421,4 +421,14 @@ TEST (KeyboardFocus, OnlyTheOpenEntryFieldTakesTheKeyboard)
     EXPECT_FALSE (window.editor->getMouseClickGrabsKeyboardFocus());
     EXPECT_TRUE (ui.pctEditor.getWantsKeyboardFocus());
     EXPECT_FALSE (ui.pctEditor.isVisible()) << "closed until a double-click opens it";
+
+    // The About overlay and its OK button leave the keyboard alone too.
+    window.editor->showAboutOverlay();
+    auto* about = window.editor->getAboutOverlay();
+    ASSERT_NE (about, nullptr);
+    for (juce::Component* c : { (juce::Component*) about, (juce::Component*) &about->okButton })
+    {
+        EXPECT_FALSE (c->getWantsKeyboardFocus());
+        EXPECT_FALSE (c->getMouseClickGrabsKeyboardFocus());
+    }
 }
