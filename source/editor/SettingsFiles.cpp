@@ -10,7 +10,7 @@ bool flagFromBytes (const void* data, size_t size)
     if (size == 0)
         return false;
 
-    return juce::String::createStringFromData (data, (int) size).trim() == "1";
+    return files::textFromBytes (data, size).trim() == "1";
 }
 
 std::optional<bool> readFlag (const juce::File& file)

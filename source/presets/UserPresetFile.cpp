@@ -87,7 +87,7 @@ std::optional<std::vector<KelvanePreset>> readUserPresets (const juce::File& fil
     if (! read || ! read->complete)
         return std::nullopt;
 
-    return userPresetsFromText (juce::String::createStringFromData (read->bytes.getData(), (int) read->bytes.getSize()));
+    return userPresetsFromText (files::textFromBytes (read->bytes.getData(), read->bytes.getSize()));
 }
 
 bool writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets)

@@ -70,4 +70,13 @@ std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBy
     result.bytes = juce::MemoryBlock (buffer.getData(), juce::jmin (filled, maxBytes));
     return result;
 }
+
+juce::String textFromBytes (const void* data, size_t size)
+{
+    // The framework's decoder reads one byte past a block that holds nothing but a byte-order
+    // mark; a terminating zero keeps that read inside a copy of our own.
+    juce::MemoryBlock terminated (size + 1, true);
+    terminated.copyFrom (data, 0, size);
+    return juce::String::createStringFromData (terminated.getData(), (int) size);
+}
 } // namespace kelvane::files

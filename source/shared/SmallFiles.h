@@ -20,4 +20,8 @@ struct BoundedRead
 // Reads at most maxBytes from a regular file. A FIFO, a device, a directory, a missing or an
 // unreadable path gives nothing, without blocking: a host's window must never wait on a file.
 std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes);
+
+// Bytes read from a file as text, in the encodings the framework recognises (UTF-8 with or
+// without a byte-order mark, UTF-16 with one, otherwise Windows-1252).
+juce::String textFromBytes (const void* data, size_t size);
 } // namespace kelvane::files

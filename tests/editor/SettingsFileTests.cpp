@@ -53,6 +53,7 @@ TEST (SettingsFiles, ReadingRulesForBothFiles)
         { "one, spaces and tabs", " \t1 \n\n", true },
         { "one, UTF-8 byte-order mark", "\xEF\xBB\xBF" "1", true },
         { "one, UTF-16 little-endian", std::string ("\xFF\xFE" "1\0", 4), true },
+        { "only a UTF-8 byte-order mark", "\xEF\xBB\xBF", false }, // once read a byte past the file's
         { "zero", "0", false },
         { "empty", "", false },
         { "only white space", " \r\n", false },

@@ -1,6 +1,8 @@
 // The user preset file: its exact bytes, the reading rules, safe replacement and name cleaning.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "FileGuards.h"
 #include "presets/UserPresetFile.h"
 
@@ -133,10 +135,12 @@ TEST (UserPresetFile, MissingOrNonXmlFilesGiveNothing)
     ScratchFolder scratch;
     EXPECT_FALSE (kelvane::readUserPresets (scratch.file ("missing.xml")).has_value());
 
-    for (const char* content : { "", "not xml at all", "<UserPresets><Preset name=\"cut off\"" })
+    // The lone byte-order mark was once read a byte past the file's end.
+    for (const char* content : { "", "not xml at all", "<UserPresets><Preset name=\"cut off\"", "\xEF\xBB\xBF" })
     {
         const auto file = scratch.file ("broken.xml");
-        file.replaceWithText (content);
+        file.deleteFile();
+        ASSERT_TRUE (*content == 0 ? file.create().wasOk() : file.replaceWithData (content, std::strlen (content)));
         EXPECT_FALSE (kelvane::readUserPresets (file).has_value()) << content;
     }
 }
