@@ -3,7 +3,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "host/PluginHost.h"
+#include "HostedPlugin.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -92,14 +92,7 @@ double worstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuff
     return worst;
 }
 
-// JUCE's LV2 host lists parameters in its own order and wrappers may add a bypass: find ours by name.
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName (100) == name)
-            return p;
-    return nullptr;
-}
+using hosted::findParameter;
 
 void checkParameters (juce::AudioPluginInstance& plugin)
 {
@@ -186,7 +179,7 @@ protected:
 TEST_F (Hosting, Vst3Bundle)
 {
     juce::String error;
-    auto plugin = kelvane::host::loadVst3 (juce::File (KELVANE_VST3_BINARY_DIR).getParentDirectory().getParentDirectory(), rate, blockSize, error);
+    auto plugin = hosted::load (hosted::Format::vst3, rate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_EQ (plugin->getName(), "Kelvane");
     checkParameters (*plugin);
@@ -196,7 +189,7 @@ TEST_F (Hosting, Vst3Bundle)
 TEST_F (Hosting, Lv2Bundle)
 {
     juce::String error;
-    auto plugin = kelvane::host::loadLv2 (KELVANE_LV2_URI, rate, blockSize, error);
+    auto plugin = hosted::load (hosted::Format::lv2, rate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_EQ (plugin->getName(), "Kelvane");
     checkParameters (*plugin);
@@ -213,8 +206,7 @@ TEST (HostingManifest, NamesTheHttpsUri)
 TEST (HostingManifest, TheSingleProgramHasAName)
 {
     juce::String error;
-    auto plugin = kelvane::host::loadVst3 (juce::File (KELVANE_VST3_BINARY_DIR).getParentDirectory().getParentDirectory(),
-                                           rate, blockSize, error);
+    auto plugin = hosted::load (hosted::Format::vst3, rate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     ProgramLists lists;
     plugin->getExtensions (lists);
@@ -257,7 +249,7 @@ TEST (HostingManifest, ScalePointsCarryThePlainValues)
 TEST_F (Hosting, Lv2ChoicesByLabelReachThePlugInAsThatChoice)
 {
     juce::String error;
-    auto plugin = kelvane::host::loadLv2 (KELVANE_LV2_URI, rate, blockSize, error);
+    auto plugin = hosted::load (hosted::Format::lv2, rate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
 
     struct Row { const char* parameter; const char* label; float normalised; };
