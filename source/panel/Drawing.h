@@ -59,16 +59,34 @@ inline juce::RectangleList<int> coveredPixels (juce::Rectangle<float> cover, flo
     return covered;
 }
 
-// Runs a fill of what lies under an opaque rounded rectangle drawn next, skipping the pixels
-// that rectangle will cover anyway: the picture is the same, the fill is a fraction of the work.
+// Runs a fill of a shape that opaque shapes drawn later will partly cover, skipping the pixels
+// they cover anyway: the picture is the same, the fill is a fraction of the work.
+template <typename Fill>
+void paintUnder (juce::Graphics& g, juce::Rectangle<float> shape, const juce::RectangleList<int>& covered, Fill&& fill)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    juce::RectangleList<int> visible (shape.getSmallestIntegerContainer().expanded (1));
+    visible.subtract (covered);
+    if (g.reduceClipRegion (visible))
+        fill();
+}
+
+// The same under one opaque rounded rectangle drawn next.
 template <typename Fill>
 void paintUnderCover (juce::Graphics& g, juce::Rectangle<float> shape, juce::Rectangle<float> cover, float coverCorner,
                       Fill&& fill)
 {
+    paintUnder (g, shape, coveredPixels (cover, coverCorner), std::forward<Fill> (fill));
+}
+
+// Runs a fill of a small shape with the clip cut down to the pixels around it: the renderer sizes
+// each shape's scan table by the clip, so under a window-wide clip a small shape costs as much
+// work as a window-high one. The picture is the same.
+template <typename Fill>
+void withinBounds (juce::Graphics& g, juce::Rectangle<float> shape, Fill&& fill)
+{
     juce::Graphics::ScopedSaveState saved (g);
-    juce::RectangleList<int> visible (shape.getSmallestIntegerContainer().expanded (1));
-    visible.subtract (coveredPixels (cover, coverCorner));
-    if (g.reduceClipRegion (visible))
+    if (g.reduceClipRegion (shape.getSmallestIntegerContainer().expanded (2)))
         fill();
 }
 

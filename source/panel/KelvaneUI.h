@@ -8,6 +8,7 @@
 
 #include "panel/KelvanePopupLookAndFeel.h"
 #include "panel/PanelControl.h"
+#include "panel/StillLayer.h"
 #include "presets/KelvanePreset.h"
 
 // The front panel: the processor drawn as a room cooling unit. It never touches the processor:
@@ -125,6 +126,7 @@ public:
     juce::Rectangle<float> sparkLampScreenArea, dangerLabelScreenArea, autoGainScreenArea;
 
     // Drawing: the paint pass and the body.
+    void drawTitleAndBody (juce::Graphics& g, juce::Rectangle<float> titleArea);
     void drawBody (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawThemeLabels (juce::Graphics& g, juce::Rectangle<float> titleArea);
     void drawTooltip (juce::Graphics& g);
@@ -178,6 +180,16 @@ public:
     };
 
     CurveCache curveCache;
+
+    // The title line and the body are drawn once into an image and reused until a value, the size
+    // or the look changes; the parts that move are drawn over it on every frame. Switched off, every
+    // frame draws everything (kept for comparing the two).
+    kelvane::StillLayer stillLayer;
+    bool cacheStillParts = true;
+
+    // A part of a look that moves with the animation clock or shows live data: drawn on every frame
+    // over the still picture. It must not be overlapped by anything the look draws after it.
+    void drawEveryFrame (juce::Graphics& g, std::function<void (juce::Graphics&)> part);
 
     // The danger look's hazard stripes, built once per body size.
     juce::Path hazardStripes;

@@ -2,7 +2,10 @@
 #include "panel/KelvaneUI.h"
 #include "panel/PanelLayout.h"
 #include "panel/Palette.h"
+#include "panel/looks/BodyParts.h"
 #include "shared/UnitTerms.h"
+
+#include <cmath>
 
 namespace
 {
@@ -13,6 +16,23 @@ constexpr float themeLabelHeight = 11.0f;
 kelvane::palette::LookState lookStateOf (const KelvaneUI& ui)
 {
     return { ui.dangerMode, ui.mode == modeSpark, ui.isRetroTheme, ui.isDarkTheme };
+}
+
+kelvane::StillKey stillKeyOf (const KelvaneUI& ui)
+{
+    return { ui.isOn, ui.dangerMode, ui.dangerAutoGain, ui.servicePanelOpen, ui.isDarkTheme, ui.isRetroTheme,
+             ui.mode, ui.speed, ui.scaleIndex, ui.vent, ui.cut };
+}
+
+// What the still image holds: the rows of the title line and of the body over its drop shadows,
+// with a margin that the vibration (under a pixel) never crosses. Above and below, the page is plain.
+juce::Rectangle<int> stillArea (const kelvane::layout::PageLayout& page, juce::Rectangle<int> bounds)
+{
+    const auto strip = kelvane::layout::titleStrip (page.title);
+    const auto top = juce::jmin (strip.getY(), page.body.getY());
+    const auto bottom = juce::jmax (strip.getBottom(), page.body.getBottom() + kelvane::body::deepestDrop);
+    constexpr int margin = 4;
+    return bounds.withTop ((int) std::floor (top) - margin).withBottom ((int) std::ceil (bottom) + margin).getIntersection (bounds);
 }
 
 juce::String titleText (const KelvaneUI& ui)
@@ -31,24 +51,41 @@ void KelvaneUI::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto page = kelvane::layout::pageLayout (bounds);
 
-    g.fillAll (palette.background);
-
-    // The unit trembles; the page behind it stays still.
-    juce::Graphics::ScopedSaveState saved (g);
+    // The unit trembles; the page behind it stays still. The page is one colour, so moving it
+    // with the unit inside the still image changes nothing.
     const auto shake = shakeOffset();
+    bodyBounds = page.body;
+
+    if (cacheStillParts)
+    {
+        const auto area = stillArea (page, getLocalBounds());
+        stillLayer.update (stillKeyOf (*this), area, g.getInternalContext().getPhysicalPixelScaleFactor(),
+                           [this, &page, &palette] (juce::Graphics& still) {
+                               still.fillAll (palette.background);
+                               drawTitleAndBody (still, page.title);
+                           });
+
+        {
+            // The moved image covers all of its area but the outermost pixels.
+            juce::Graphics::ScopedSaveState aroundImage (g);
+            g.excludeClipRegion (area.reduced (2));
+            g.fillAll (palette.background);
+        }
+
+        stillLayer.drawImage (g, shake);
+    }
+    else
+    {
+        g.fillAll (palette.background);
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::translation (shake.x, shake.y));
 
-    g.setColour (palette.title);
-    g.setFont (titleFont);
-    g.drawText (titleText (*this), rounded (page.title), juce::Justification::left, true);
-    titleHotspot = { page.title.getX() - 2, page.title.getY() - 2, titleFont.getStringWidthFloat ("K") + 4,
-                     page.title.getHeight() + 4 };
-
-    if (! dangerMode)
-        drawThemeLabels (g, page.title);
-
-    bodyBounds = page.body;
-    drawBody (g, bodyBounds, unit::strain (speed), unit::fanLevel (speed));
+    if (cacheStillParts)
+        stillLayer.drawParts (g);
+    else
+        drawTitleAndBody (g, page.title);
 
     for (size_t i = 0; i < 3; ++i)
         modeButtonScreenAreas[i] = modeButtonAreas[i] + shake;
@@ -63,6 +100,26 @@ void KelvaneUI::paint (juce::Graphics& g)
 
     if (tooltipsEnabled && tooltipVisible && tooltipText.isNotEmpty())
         drawTooltip (g);
+}
+
+void KelvaneUI::drawTitleAndBody (juce::Graphics& g, juce::Rectangle<float> titleArea)
+{
+    const auto palette = kelvane::palette::pagePalette (lookStateOf (*this));
+    g.setColour (palette.title);
+    g.setFont (titleFont);
+    g.drawText (titleText (*this), rounded (titleArea), juce::Justification::left, true);
+    titleHotspot = { titleArea.getX() - 2, titleArea.getY() - 2, titleFont.getStringWidthFloat ("K") + 4,
+                     titleArea.getHeight() + 4 };
+
+    if (! dangerMode)
+        drawThemeLabels (g, titleArea);
+
+    drawBody (g, bodyBounds, unit::strain (speed), unit::fanLevel (speed));
+}
+
+void KelvaneUI::drawEveryFrame (juce::Graphics& g, std::function<void (juce::Graphics&)> part)
+{
+    stillLayer.drawEveryFrame (g, std::move (part));
 }
 
 void KelvaneUI::drawBody (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel)

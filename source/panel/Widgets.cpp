@@ -480,15 +480,17 @@ void KelvaneUI::drawSevenSegmentDigit (juce::Graphics& g, juce::Rectangle<float>
     const auto corner = 0.35f * 0.1f * bounds.getHeight();
     const auto lit = digitSegments[(size_t) digit];
 
-    // Unlit segments stay faintly visible behind the lit ones, as on a real display.
-    g.setColour (offColour);
+    kelvane::drawing::withinBounds (g, bounds, [&] {
+        // Unlit segments stay faintly visible behind the lit ones, as on a real display.
+        g.setColour (offColour);
 
-    for (const auto& segment : segments)
-        g.fillRoundedRectangle (segment, corner);
+        for (const auto& segment : segments)
+            g.fillRoundedRectangle (segment, corner);
 
-    g.setColour (onColour);
+        g.setColour (onColour);
 
-    for (int s = 0; s < numSegments; ++s)
-        if ((lit & (1 << s)) != 0)
-            g.fillRoundedRectangle (segments[(size_t) s], corner);
+        for (int s = 0; s < numSegments; ++s)
+            if ((lit & (1 << s)) != 0)
+                g.fillRoundedRectangle (segments[(size_t) s], corner);
+    });
 }

@@ -43,20 +43,35 @@ void drawDropShadows (juce::Graphics& g, Rect body, std::initializer_list<Drop> 
     // The casing is opaque and drawn next, so only the rims of the shadows need painting.
     for (const auto& drop : drops)
     {
+        jassert (drop.down <= deepestDrop); // the page's still image ends there
         const auto shadow = body.translated (0, drop.down);
         drawing::paintUnderCover (g, shadow, body, casingCorner, [&] { fillRounded (g, shadow, casingCorner, drop.colour); });
     }
 }
 
-void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style)
+juce::RectangleList<int> hiddenByLowerPanel (const layout::BodyLayout& l)
 {
-    fillRounded (g, body, casingCorner, vertical (style.top, style.bottom, body, style.middle));
+    return drawing::coveredPixels (l.lower, lowerCorner);
+}
 
-    if (style.sheen)
-    {
-        const auto sheen = topShare (body, sheenShare);
-        fillRounded (g, sheen, casingCorner, vertical (*style.sheen, transparent, sheen));
-    }
+juce::RectangleList<int> hiddenByPanels (const layout::BodyLayout& l)
+{
+    auto hidden = hiddenByLowerPanel (l);
+    hidden.add (drawing::coveredPixels (l.inner, innerCorner));
+    return hidden;
+}
+
+void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style, const juce::RectangleList<int>& hidden)
+{
+    drawing::paintUnder (g, body, hidden, [&] {
+        fillRounded (g, body, casingCorner, vertical (style.top, style.bottom, body, style.middle));
+
+        if (style.sheen)
+        {
+            const auto sheen = topShare (body, sheenShare);
+            fillRounded (g, sheen, casingCorner, vertical (*style.sheen, transparent, sheen));
+        }
+    });
 
     outline (g, body, casingCorner, style.outline, style.outlineThickness);
 }
@@ -114,8 +129,9 @@ void drawLowerPanel (juce::Graphics& g, Rect lower, const LowerPanelStyle& style
     outline (g, lower, lowerCorner, style.outline, style.outlineThickness);
 }
 
-void drawReadoutGlow (juce::Graphics& g, Rect d, juce::Colour colour, float centreAlpha)
+void drawReadoutGlow (juce::Graphics& g, const layout::BodyLayout& l, juce::Colour colour, float centreAlpha)
 {
+    const auto d = l.readout;
     const auto r = 0.6f * juce::jmax (d.getWidth(), d.getHeight());
     const auto centre = d.getCentre();
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (centreAlpha), centre.x, centre.y, colour.withAlpha (0.0f),
@@ -125,7 +141,8 @@ void drawReadoutGlow (juce::Graphics& g, Rect d, juce::Colour colour, float cent
     const Rect around (d.getX() - r, d.getY() - r, juce::jmax (d.getWidth() + 2 * r, 0.0f),
                        juce::jmax (d.getHeight() + 2 * r, 0.0f));
     const auto visible = Rect (centre.x - r, centre.y - r, 2 * r, 2 * r).getSmallestIntegerContainer();
-    g.fillRect (around.getIntersection (visible.toFloat()));
+    const auto glow = around.getIntersection (visible.toFloat());
+    drawing::paintUnder (g, glow, hiddenByLowerPanel (l), [&] { g.fillRect (glow); });
 }
 
 void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face)
@@ -165,5 +182,23 @@ void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::B
     {
         ui.dangerLabelArea = {};
     }
+}
+void drawServicePanelEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
+{
+    ui.drawEveryFrame (g, [&ui, right = l.right] (juce::Graphics& frame) { ui.drawServicePanel (frame, right); });
+}
+
+void drawReadoutEveryFrame (KelvaneUI& ui, juce::Graphics& g, Rect box, juce::Colour colour)
+{
+    ui.drawEveryFrame (g, [&ui, box, colour] (juce::Graphics& frame) {
+        ui.drawSevenSegmentNumber (frame, box, ui.speed, colour);
+    });
+}
+
+void drawMistEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, float amount, float strain)
+{
+    ui.drawEveryFrame (g, [&ui, vent = l.ventArea, amount, strain] (juce::Graphics& frame) {
+        ui.drawMist (frame, vent, amount, strain);
+    });
 }
 } // namespace kelvane::body

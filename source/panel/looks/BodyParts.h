@@ -25,7 +25,9 @@ const juce::Colour transparent = juce::Colours::transparentBlack;
 juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, Rect area,
                                std::optional<juce::Colour> middle = std::nullopt);
 
-// A soft copy of the casing, moved down, under it.
+// A soft copy of the casing, moved down, under it; never further down than deepestDrop.
+constexpr float deepestDrop = 14.0f;
+
 struct Drop
 {
     float down;
@@ -43,7 +45,11 @@ struct CasingStyle
     float outlineThickness = 0.0f;
 };
 
-void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style);
+// What the opaque inner display and lower panel will hide: the casing beneath them is never seen.
+juce::RectangleList<int> hiddenByPanels (const layout::BodyLayout& l);
+juce::RectangleList<int> hiddenByLowerPanel (const layout::BodyLayout& l);
+
+void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style, const juce::RectangleList<int>& hidden);
 
 struct DisplayStyle
 {
@@ -87,7 +93,7 @@ void drawLowerPanel (juce::Graphics& g, Rect lower, const LowerPanelStyle& style
 
 // The readout's faint halo: a radial fade from the centre of the box to nothing at 0.6 of its
 // larger side.
-void drawReadoutGlow (juce::Graphics& g, Rect box, juce::Colour colour, float centreAlpha);
+void drawReadoutGlow (juce::Graphics& g, const layout::BodyLayout& l, juce::Colour colour, float centreAlpha);
 
 // What the panel's own pieces record and draw, through the panel's widgets.
 void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face);
@@ -97,4 +103,11 @@ void drawLampsAndSliders (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLa
 
 // At the top of HIGH the caption offers danger mode; anywhere else it is gone and cannot be clicked.
 void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l);
+
+// The parts every look redraws on each frame over its still picture: the service panel shows live
+// values, the readout blinks and pulses with the clock, the mist drifts. Each lies where nothing
+// the looks draw later can cover it.
+void drawServicePanelEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l);
+void drawReadoutEveryFrame (KelvaneUI& ui, juce::Graphics& g, Rect box, juce::Colour colour);
+void drawMistEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, float amount, float strain);
 } // namespace kelvane::body

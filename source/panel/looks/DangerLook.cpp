@@ -57,7 +57,7 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
     const auto heat = heatOf (speed);
 
     body::drawDropShadows (g, bodyArea, { { 14.0f, palette::black.withAlpha (0.6f) } });
-    body::drawCasing (g, bodyArea, { juce::Colour (0xFF2A0A0A), juce::Colour (0xFF100000) });
+    body::drawCasing (g, bodyArea, { juce::Colour (0xFF2A0A0A), juce::Colour (0xFF100000) }, body::hiddenByPanels (l));
 
     // The vibration moves the whole drawing, not the body rectangle, so it never rebuilds the path.
     if (bodyArea != hazardStripesBounds)
@@ -77,10 +77,14 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
         g.fillPath (hazardStripes);
     }
 
+    // The pulse lies on the casing's edge, clear of everything drawn after it.
     if (! servicePanelOpen)
     {
-        const auto swing = (0.5f + 0.5f * std::sin (1.5f * animTime)) * (0.5f + 0.5f * heat);
-        drawing::outlineRounded (g, bodyArea, body::casingCorner, juce::Colour (0xFFFF1010).withAlpha (0.08f + 0.06f * swing), 2.0f);
+        drawEveryFrame (g, [this, bodyArea, heat] (juce::Graphics& frame) {
+            const auto swing = (0.5f + 0.5f * std::sin (1.5f * animTime)) * (0.5f + 0.5f * heat);
+            drawing::outlineRounded (frame, bodyArea, body::casingCorner,
+                                     juce::Colour (0xFFFF1010).withAlpha (0.08f + 0.06f * swing), 2.0f);
+        });
     }
 
     body::drawDisplayPanel (g, l, { juce::Colour (0xFF0A0000).withAlpha (0.9f), juce::Colour (0xFF080000), {}, {}, 0.0f,
@@ -93,12 +97,12 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
     {
         dangerLabelArea = {};
         autoGainArea = {};
-        drawServicePanel (g, l.right);
+        body::drawServicePanelEveryFrame (*this, g, l);
     }
     else
     {
         const auto readout = palette::dangerRed.interpolatedWith (juce::Colour (0xFFFF0000), heat);
-        drawSevenSegmentNumber (g, l.dangerReadout, speed, readout.withAlpha (0.96f));
+        body::drawReadoutEveryFrame (*this, g, l.dangerReadout, readout.withAlpha (0.96f));
 
         dangerLabelArea = l.dangerLabel;
         drawDangerModeLabel (g, l.dangerLabel);
@@ -133,5 +137,5 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
             drawing::fillRounded (g, bars.glowBelow (i), 2.0f, juce::Colour (0xFFFF2000).withAlpha (0.04f * vent));
     }
 
-    drawMist (g, l.ventArea, vent * fanLevel, strain);
+    body::drawMistEveryFrame (*this, g, l, vent * fanLevel, strain);
 }

@@ -1,3 +1,4 @@
+#include "panel/Drawing.h"
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
 
@@ -215,8 +216,9 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
             if (colour.getAlpha() == 0)
                 continue;
 
+            const juce::Rectangle<float> blobArea (bx - w / 2.0f, by - h / 2.0f, w, h);
             g.setColour (colour);
-            g.fillEllipse (juce::Rectangle<float> (bx - w / 2.0f, by - h / 2.0f, w, h));
+            kelvane::drawing::withinBounds (g, blobArea, [&] { g.fillEllipse (blobArea); });
         }
     }
 }

@@ -23,7 +23,7 @@ void KelvaneUI::drawBodyOff (juce::Graphics& g, juce::Rectangle<float> bodyArea)
 
     body::drawDropShadows (g, bodyArea, { { 10.0f, palette::black.withAlpha (0.35f) } });
     body::drawCasing (g, bodyArea, { juce::Colour (0xFF3A3C3E), juce::Colour (0xFF282A2C), {}, {},
-                                     juce::Colour (0xFF1A1C1E).withAlpha (0.6f), 1.0f });
+                                     juce::Colour (0xFF1A1C1E).withAlpha (0.6f), 1.0f }, body::hiddenByPanels (l));
 
     body::drawDisplayPanel (g, l, { juce::Colour (0xFF1E2022), {}, {}, {}, 0.0f, juce::Colour (0xFF25282A).withAlpha (0.5f), 0.6f });
     fanArea = l.display;
@@ -31,13 +31,13 @@ void KelvaneUI::drawBodyOff (juce::Graphics& g, juce::Rectangle<float> bodyArea)
 
     if (servicePanelOpen)
     {
-        drawServicePanel (g, l.right);
+        body::drawServicePanelEveryFrame (*this, g, l);
     }
     else
     {
         dangerLabelArea = {};
         // Still readable, dark grey on grey: the speed is kept while the unit is off.
-        drawSevenSegmentNumber (g, l.readout, speed, juce::Colour (0xFF383A3C));
+        body::drawReadoutEveryFrame (*this, g, l.readout, juce::Colour (0xFF383A3C));
     }
 
     const juce::Colour lowerGrey (0xFF222426);

@@ -94,12 +94,12 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
 
     juce::Path casing;
     casing.addRoundedRectangle (x, y, w, h, body::casingCorner, body::casingCorner);
-    g.setGradientFill (juce::ColourGradient (cream, cx, y - casingGradientOverhang, sand.darker (0.15f), cx,
-                                             y + h + casingGradientOverhang, false));
-    g.fillPath (casing);
 
-    {
-        juce::Graphics::ScopedSaveState saved (g);
+    drawing::paintUnder (g, b, body::hiddenByPanels (l), [&] {
+        g.setGradientFill (juce::ColourGradient (cream, cx, y - casingGradientOverhang, sand.darker (0.15f), cx,
+                                                 y + h + casingGradientOverhang, false));
+        g.fillPath (casing);
+
         g.reduceClipRegion (casing);
         g.setColour (juce::Colour (0xFFEDE6D8).withAlpha (0.85f));
         g.fillRect (x, y, w, 0.14f * h);
@@ -107,7 +107,7 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
         g.setGradientFill (body::vertical (body::transparent, juce::Colour (0xFF3A352E).withAlpha (0.12f), shade));
         g.fillRect (shade);
         drawRetroGrain (g, b, 1.0f);
-    }
+    });
 
     drawing::outlineRounded (g, b, body::casingCorner, trim.withAlpha (0.5f), 2.0f);
     const juce::Rectangle<float> innerEdge (x + 1, y + 1, juce::jmax (w - 2, 0.0f), juce::jmax (h - 2, 0.0f));
@@ -125,11 +125,11 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
     if (servicePanelOpen)
     {
         dangerLabelArea = {};
-        drawServicePanel (g, l.right);
+        body::drawServicePanelEveryFrame (*this, g, l);
     }
     else
     {
-        drawSevenSegmentNumber (g, l.readout, speed, palette::readoutColour (speed, false).withAlpha (0.98f));
+        body::drawReadoutEveryFrame (*this, g, l.readout, palette::readoutColour (speed, false).withAlpha (0.98f));
         body::drawDangerLabelIfOffered (*this, g, l);
     }
 
@@ -141,5 +141,5 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
     body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ false, false, true }));
     ventSlatsArea = l.retroVentSlats;
     drawVentSlatsRetro (g, l.ventArea);
-    drawMist (g, l.ventArea, vent * fanLevel, 0.6f * strain);
+    body::drawMistEveryFrame (*this, g, l, vent * fanLevel, 0.6f * strain);
 }

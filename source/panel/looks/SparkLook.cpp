@@ -60,7 +60,8 @@ void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyAre
 
     body::drawDropShadows (g, bodyArea, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
     body::drawCasing (g, bodyArea, { juce::Colour (0xFF22201C), juce::Colour (0xFF0C0B0A), juce::Colour (0xFF181714),
-                                     juce::Colour (0xFF302C22).withAlpha (0.5f), juce::Colour (0xFF55502E).withAlpha (0.35f), 1.2f });
+                                     juce::Colour (0xFF302C22).withAlpha (0.5f), juce::Colour (0xFF55502E).withAlpha (0.35f), 1.2f },
+                    body::hiddenByPanels (l));
 
     body::drawDisplayPanel (g, l, { black.withAlpha (0.5f), juce::Colour (0xFF100F0D), juce::Colour (0xFF080807), {}, 0.0f,
                                     seam.withAlpha (0.4f), 0.8f });
@@ -72,14 +73,14 @@ void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyAre
 
     if (servicePanelOpen)
     {
-        drawServicePanel (g, l.right);
+        body::drawServicePanelEveryFrame (*this, g, l);
     }
     else
     {
         if (speed > 0)
-            body::drawReadoutGlow (g, l.readout, gold, 0.025f + 0.015f * fanLevel);
+            body::drawReadoutGlow (g, l, gold, 0.025f + 0.015f * fanLevel);
 
-        drawSevenSegmentNumber (g, l.readout, speed, gold.withAlpha (0.96f));
+        body::drawReadoutEveryFrame (*this, g, l.readout, gold.withAlpha (0.96f));
     }
 
     body::drawLowerPanel (g, l.lower, { black.withAlpha (0.35f), { 0.0f, 2.0f }, juce::Colour (0xFF141310),
@@ -94,10 +95,16 @@ void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyAre
     ventSlatsArea = l.ventSlats;
     drawVentSlats (g, l.ventArea);
 
-    const auto crackle = sparks::crackle (l.ventArea, speed, vent, animTime);
-    g.setColour (crackle.colour);
-    for (int i = 0; i < crackle.count; ++i)
-        g.drawLine (crackle.lines[(size_t) i], crackle.thickness);
+    drawEveryFrame (g, [this, ventArea = l.ventArea] (juce::Graphics& frame) {
+        const auto crackle = sparks::crackle (ventArea, speed, vent, animTime);
+        frame.setColour (crackle.colour);
+        for (int i = 0; i < crackle.count; ++i)
+        {
+            const auto& line = crackle.lines[(size_t) i];
+            drawing::withinBounds (frame, { line.getStart(), line.getEnd() },
+                                   [&] { frame.drawLine (line, crackle.thickness); });
+        }
+    });
 
-    drawMist (g, l.ventArea, vent * fanLevel, 0.0f);
+    body::drawMistEveryFrame (*this, g, l, vent * fanLevel, 0.0f);
 }

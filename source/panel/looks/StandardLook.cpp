@@ -12,18 +12,21 @@ using body::KeyFace;
 const auto& black = palette::black;
 const auto& white = palette::white;
 
-void drawStandardCasing (juce::Graphics& g, juce::Rectangle<float> b, bool dark)
+void drawStandardCasing (juce::Graphics& g, juce::Rectangle<float> b, const layout::BodyLayout& l, bool dark)
 {
+    const auto hidden = body::hiddenByPanels (l);
+
     if (! dark)
     {
         body::drawDropShadows (g, b, { { 12.0f, black.withAlpha (0.1f) } });
-        body::drawCasing (g, b, { white, juce::Colour (0xFFF7F8FA), {}, {}, black.withAlpha (0.06f), 1.0f });
+        body::drawCasing (g, b, { white, juce::Colour (0xFFF7F8FA), {}, {}, black.withAlpha (0.06f), 1.0f }, hidden);
         return;
     }
 
     body::drawDropShadows (g, b, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
     body::drawCasing (g, b, { juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), juce::Colour (0xFF161C2C),
-                              juce::Colour (0xFF2A3248).withAlpha (0.5f), juce::Colour (0xFF3A4565).withAlpha (0.3f), 1.2f });
+                              juce::Colour (0xFF2A3248).withAlpha (0.5f), juce::Colour (0xFF3A4565).withAlpha (0.3f), 1.2f },
+                      hidden);
 
     // A faint second line just inside the edge gives the dark casing its depth.
     const juce::Rectangle<float> inner (b.getX() + 1.5f, b.getY() + 1.5f, juce::jmax (b.getWidth() - 3, 0.0f),
@@ -82,7 +85,7 @@ void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body
     const bool dark = isDarkTheme;
     const auto l = layout::bodyLayout (bodyArea);
 
-    drawStandardCasing (g, bodyArea, dark);
+    drawStandardCasing (g, bodyArea, l, dark);
     body::drawDisplayPanel (g, l, displayStyle (dark));
     fanArea = l.display;
     body::drawPanelButton (*this, g, l, panelButtonFace (dark));
@@ -90,16 +93,16 @@ void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body
     if (servicePanelOpen)
     {
         dangerLabelArea = {};
-        drawServicePanel (g, l.right);
+        body::drawServicePanelEveryFrame (*this, g, l);
     }
     else
     {
         const auto rc = palette::readoutColour (speed, dark);
 
         if (dark && speed > 0)
-            body::drawReadoutGlow (g, l.readout, rc, 0.018f + 0.012f * fanLevel);
+            body::drawReadoutGlow (g, l, rc, 0.018f + 0.012f * fanLevel);
 
-        drawSevenSegmentNumber (g, l.readout, speed, rc.withAlpha (0.96f));
+        body::drawReadoutEveryFrame (*this, g, l.readout, rc.withAlpha (0.96f));
         body::drawDangerLabelIfOffered (*this, g, l);
     }
 
@@ -108,5 +111,5 @@ void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body
     body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ dangerMode, mode == unit::modeSpark, isRetroTheme, dark }));
     ventSlatsArea = l.ventSlats;
     drawVentSlats (g, l.ventArea);
-    drawMist (g, l.ventArea, vent * fanLevel, strain);
+    body::drawMistEveryFrame (*this, g, l, vent * fanLevel, strain);
 }
