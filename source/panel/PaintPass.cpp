@@ -32,7 +32,9 @@ juce::Rectangle<int> stillArea (const kelvane::layout::PageLayout& page, juce::R
     const auto top = juce::jmin (strip.getY(), page.body.getY());
     const auto bottom = juce::jmax (strip.getBottom(), page.body.getBottom() + kelvane::body::deepestDrop);
     constexpr int margin = 4;
-    return bounds.withTop ((int) std::floor (top) - margin).withBottom ((int) std::ceil (bottom) + margin).getIntersection (bounds);
+    return bounds.withTop ((int) std::floor (top) - margin)
+        .withBottom ((int) std::ceil (bottom) + margin)
+        .getIntersection (bounds);
 }
 
 juce::String titleText (const KelvaneUI& ui)

@@ -6,7 +6,7 @@ namespace kelvane
 {
 namespace
 {
-// The image is drawn one pixel in from each edge, so that moving it never reads outside it.
+// The picture sits one pixel in from each edge of its image, so that moving it never reads outside.
 constexpr int border = 1;
 
 // `source` moved right and down by fx/256 and fy/256 of a pixel into `dest`, one pixel smaller
@@ -35,7 +35,10 @@ void moveByFraction (const juce::Image& source, juce::Image& dest, int fx, int f
         auto* out = to.getLinePointer (y);
 
         for (int i = 0; i < bytes; ++i)
-            out[i] = (juce::uint8) ((juce::uint16) (a * lower[i + step] + b * lower[i] + c * upper[i + step] + d * upper[i] + 128) >> 8);
+        {
+            const auto sum = (juce::uint16) (a * lower[i + step] + b * lower[i] + c * upper[i + step] + d * upper[i] + 128);
+            out[i] = (juce::uint8) (sum >> 8);
+        }
     }
 }
 } // namespace
@@ -84,7 +87,8 @@ void StillLayer::drawImage (juce::Graphics& g, juce::Point<float> offset)
 
     // The offset in 256ths of a screen pixel: whole pixels move the image for free, the rest
     // is mixed into a moved copy.
-    const auto sx = juce::roundToInt (offset.x * drawnScale * 256.0f), sy = juce::roundToInt (offset.y * drawnScale * 256.0f);
+    const auto sx = juce::roundToInt (offset.x * drawnScale * 256.0f);
+    const auto sy = juce::roundToInt (offset.y * drawnScale * 256.0f);
     const auto ix = (int) std::floor ((float) sx / 256.0f), iy = (int) std::floor ((float) sy / 256.0f);
     const auto fx = sx - 256 * ix, fy = sy - 256 * iy;
 

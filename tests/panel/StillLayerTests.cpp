@@ -42,10 +42,11 @@ struct Unit
         ui.servicePanelOpen = s.panelOpen;
     }
 
-    juce::Image paint (bool cached = true)
+    // At `scale` screen pixels per point, as on a high-density display.
+    juce::Image paint (bool cached = true, float scale = 1.0f)
     {
         ui.cacheStillParts = cached;
-        return ui.createComponentSnapshot (ui.getLocalBounds(), true, 1.0f);
+        return ui.createComponentSnapshot (ui.getLocalBounds(), true, scale);
     }
 
     KelvaneUI ui;
@@ -102,6 +103,23 @@ TEST (StillLayer, FrameMatchesDrawingEveryShape)
             ASSERT_EQ (unit.ui.shakeOffset(), juce::Point<float>()) << s.name;
             EXPECT_EQ (largestDifference (unit.paint (true), unit.paint (false)), 0) << s.name << " at " << time;
         }
+    }
+}
+
+TEST (StillLayer, DenseDisplaysGetAnImageOfTheirOwnResolution)
+{
+    for (const auto& s : { stillUnits[1], stillUnits[4], stillUnits[5] })
+    {
+        Unit unit (s, false);
+        unit.ui.animTime = 0.7f;
+        const auto dense = unit.paint (true, 2.0f);
+        EXPECT_EQ (dense.getWidth(), 1120);
+        EXPECT_EQ (largestDifference (dense, unit.paint (false, 2.0f)), 0) << s.name;
+
+        // Back on a plain display the image is drawn again at that resolution.
+        const auto drawn = unit.ui.stillLayer.timesDrawn();
+        EXPECT_EQ (largestDifference (unit.paint (true), unit.paint (false)), 0) << s.name;
+        EXPECT_EQ (unit.ui.stillLayer.timesDrawn(), drawn + 1) << s.name;
     }
 }
 
