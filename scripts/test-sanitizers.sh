@@ -31,8 +31,10 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
 cmake --build "$asan_build" -j "$(kelvane_jobs)"
 # The golden renders pin the release build's arithmetic bit for bit; this build is optimised
-# differently, and the release run above already checks them.
-ctest --test-dir "$asan_build" --output-on-failure -j "$(kelvane_jobs)" -E '^GoldenRenders\.' "$@"
+# differently, and the release run above already checks them. The package test checks the
+# package's layout, which the release run checks too; here cpack would spend minutes compressing
+# binaries ten times the size.
+ctest --test-dir "$asan_build" --output-on-failure -j "$(kelvane_jobs)" -E '^GoldenRenders\.|^package$' "$@"
 
 sanitized_configure "$tsan_build" "-fsanitize=thread"
 cmake --build "$tsan_build" -j "$(kelvane_jobs)" --target kelvane-tests
