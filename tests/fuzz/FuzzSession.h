@@ -5,6 +5,7 @@
 #include "../TestHome.h"
 #include "shared/SmallFiles.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,3 +40,7 @@ State& session()
     std::abort();
 }
 } // namespace kelvane::fuzzing
+
+// The entry points libFuzzer calls, each target defining both.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);

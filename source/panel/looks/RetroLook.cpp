@@ -114,7 +114,7 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
     drawing::outlineRounded (g, innerEdge, body::casingCorner - 1, trim.withAlpha (0.2f), 1.0f);
 
     body::drawDisplayPanel (g, l, { trim.darker (0.4f), juce::Colour (0xFF1A1E18), {},
-                                    juce::Colour (0xFF404840).withAlpha (0.08f), 0.25f });
+                                    juce::Colour (0xFF404840).withAlpha (0.08f), 0.25f, {} });
     fanArea = l.display;
     withClip (g, l.inner, [&] { drawRetroGrain (g, l.inner, 0.5f); });
 

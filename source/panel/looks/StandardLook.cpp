@@ -37,7 +37,7 @@ void drawStandardCasing (juce::Graphics& g, juce::Rectangle<float> b, const layo
 body::DisplayStyle displayStyle (bool dark)
 {
     if (! dark)
-        return { juce::Colour (0xFF111318) };
+        return { juce::Colour (0xFF111318), {}, {}, {}, 0.0f, {} };
 
     return { black.withAlpha (0.5f), juce::Colour (0xFF080C16), juce::Colour (0xFF050810),
              juce::Colour (0xFF1A2030).withAlpha (0.12f), 0.2f, juce::Colour (0xFF2A3040).withAlpha (0.4f), 0.8f };
@@ -56,7 +56,7 @@ KeyFace panelButtonFace (bool dark)
 body::LowerPanelStyle lowerPanelStyle (bool dark)
 {
     if (! dark)
-        return { {}, {}, juce::Colour (0xFFF1F3F6), juce::Colour (0xFFF1F3F6) };
+        return { {}, {}, juce::Colour (0xFFF1F3F6), juce::Colour (0xFFF1F3F6), {} };
 
     return { black.withAlpha (0.35f), { 0.0f, 2.0f }, juce::Colour (0xFF0E1220), juce::Colour (0xFF080B14),
              juce::Colour (0xFF1A2030).withAlpha (0.3f), 0.8f };
