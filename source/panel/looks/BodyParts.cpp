@@ -61,9 +61,9 @@ juce::RectangleList<int> hiddenByPanels (const layout::BodyLayout& l)
     return hidden;
 }
 
-void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style, const juce::RectangleList<int>& hidden)
+void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style, const layout::BodyLayout& l)
 {
-    drawing::paintUnder (g, body, hidden, [&] {
+    drawing::paintUnder (g, body, hiddenByPanels (l), [&] {
         fillRounded (g, body, casingCorner, vertical (style.top, style.bottom, body, style.middle));
 
         if (style.sheen)

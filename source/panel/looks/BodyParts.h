@@ -49,7 +49,8 @@ struct CasingStyle
 juce::RectangleList<int> hiddenByPanels (const layout::BodyLayout& l);
 juce::RectangleList<int> hiddenByLowerPanel (const layout::BodyLayout& l);
 
-void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style, const juce::RectangleList<int>& hidden);
+// Fills only what the panels of the body's layout `l` leave visible.
+void drawCasing (juce::Graphics& g, Rect body, const CasingStyle& style, const layout::BodyLayout& l);
 
 struct DisplayStyle
 {

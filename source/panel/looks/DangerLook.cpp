@@ -57,7 +57,7 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
     const auto heat = heatOf (speed);
 
     body::drawDropShadows (g, bodyArea, { { 14.0f, palette::black.withAlpha (0.6f) } });
-    body::drawCasing (g, bodyArea, { juce::Colour (0xFF2A0A0A), juce::Colour (0xFF100000), {}, {}, {} }, body::hiddenByPanels (l));
+    body::drawCasing (g, bodyArea, { juce::Colour (0xFF2A0A0A), juce::Colour (0xFF100000), {}, {}, {} }, l);
 
     // The vibration moves the whole drawing, not the body rectangle, so it never rebuilds the path.
     if (bodyArea != hazardStripesBounds)

@@ -23,7 +23,7 @@ void KelvaneUI::drawBodyOff (juce::Graphics& g, juce::Rectangle<float> bodyArea)
 
     body::drawDropShadows (g, bodyArea, { { 10.0f, palette::black.withAlpha (0.35f) } });
     body::drawCasing (g, bodyArea, { juce::Colour (0xFF3A3C3E), juce::Colour (0xFF282A2C), {}, {},
-                                     juce::Colour (0xFF1A1C1E).withAlpha (0.6f), 1.0f }, body::hiddenByPanels (l));
+                                     juce::Colour (0xFF1A1C1E).withAlpha (0.6f), 1.0f }, l);
 
     body::drawDisplayPanel (g, l, { juce::Colour (0xFF1E2022), {}, {}, {}, 0.0f, juce::Colour (0xFF25282A).withAlpha (0.5f), 0.6f });
     fanArea = l.display;

@@ -61,7 +61,7 @@ void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyAre
     body::drawDropShadows (g, bodyArea, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
     body::drawCasing (g, bodyArea, { juce::Colour (0xFF22201C), juce::Colour (0xFF0C0B0A), juce::Colour (0xFF181714),
                                      juce::Colour (0xFF302C22).withAlpha (0.5f), juce::Colour (0xFF55502E).withAlpha (0.35f), 1.2f },
-                    body::hiddenByPanels (l));
+                    l);
 
     body::drawDisplayPanel (g, l, { black.withAlpha (0.5f), juce::Colour (0xFF100F0D), juce::Colour (0xFF080807), {}, 0.0f,
                                     seam.withAlpha (0.4f), 0.8f });

@@ -14,19 +14,17 @@ const auto& white = palette::white;
 
 void drawStandardCasing (juce::Graphics& g, juce::Rectangle<float> b, const layout::BodyLayout& l, bool dark)
 {
-    const auto hidden = body::hiddenByPanels (l);
-
     if (! dark)
     {
         body::drawDropShadows (g, b, { { 12.0f, black.withAlpha (0.1f) } });
-        body::drawCasing (g, b, { white, juce::Colour (0xFFF7F8FA), {}, {}, black.withAlpha (0.06f), 1.0f }, hidden);
+        body::drawCasing (g, b, { white, juce::Colour (0xFFF7F8FA), {}, {}, black.withAlpha (0.06f), 1.0f }, l);
         return;
     }
 
     body::drawDropShadows (g, b, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
     body::drawCasing (g, b, { juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), juce::Colour (0xFF161C2C),
                               juce::Colour (0xFF2A3248).withAlpha (0.5f), juce::Colour (0xFF3A4565).withAlpha (0.3f), 1.2f },
-                      hidden);
+                      l);
 
     // A faint second line just inside the edge gives the dark casing its depth.
     const juce::Rectangle<float> inner (b.getX() + 1.5f, b.getY() + 1.5f, juce::jmax (b.getWidth() - 3, 0.0f),
