@@ -24,9 +24,7 @@ void Kelvane2AudioProcessorEditor::bindPresetCallbacks()
 
 std::vector<KelvanePreset> Kelvane2AudioProcessorEditor::combinedPresets() const
 {
-    auto all = factoryPresets;
-    all.insert (all.end(), userPresets.begin(), userPresets.end());
-    return all;
+    return kelvane::factoryThenUser (factoryPresets, userPresets);
 }
 
 void Kelvane2AudioProcessorEditor::refreshPresetList()

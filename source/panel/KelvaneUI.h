@@ -49,6 +49,7 @@ public:
     juce::PopupMenu buildPresetMenu();
     juce::PopupMenu::Options presetMenuOptions();
     void handlePresetMenuResult (int result);
+    bool userPresetSelected() const; // only a user preset can be deleted
 
     juce::String getTooltipText (int control) const;
 

@@ -9,7 +9,6 @@ juce::PopupMenu KelvaneUI::buildPresetMenu()
 {
     const auto count = (int) presetList.size();
     const auto factoryCount = numFactoryPresets;
-    const auto userPresetSelected = factoryCount <= selectedPresetIndex && selectedPresetIndex < count;
 
     juce::PopupMenu menu;
     for (int i = 0; i < count; ++i)
@@ -23,9 +22,14 @@ juce::PopupMenu KelvaneUI::buildPresetMenu()
 
     menu.addSeparator();
     menu.addItem (savePresetItemId, "Save current preset...");
-    menu.addItem (deletePresetItemId, "Delete selected preset", userPresetSelected);
+    menu.addItem (deletePresetItemId, "Delete selected preset", userPresetSelected());
     menu.setLookAndFeel (&popupLookAndFeel);
     return menu;
+}
+
+bool KelvaneUI::userPresetSelected() const
+{
+    return numFactoryPresets <= selectedPresetIndex && selectedPresetIndex < (int) presetList.size();
 }
 
 // Just under the selector and at least as wide as it.
@@ -59,7 +63,7 @@ void KelvaneUI::handlePresetMenuResult (int result)
 
     if (result == deletePresetItemId)
     {
-        if (onDeletePreset && numFactoryPresets <= selectedPresetIndex && selectedPresetIndex < count)
+        if (onDeletePreset && userPresetSelected())
             onDeletePreset (selectedPresetIndex);
     }
     else if (result == savePresetItemId)

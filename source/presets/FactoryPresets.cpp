@@ -10,4 +10,10 @@ std::vector<KelvanePreset> makeFactoryPresets()
         { "STOP CALLING ME", 100, 2, 1.0f, 0.5f, true },
     };
 }
+
+std::vector<KelvanePreset> factoryThenUser (std::vector<KelvanePreset> factory, const std::vector<KelvanePreset>& user)
+{
+    factory.insert (factory.end(), user.begin(), user.end());
+    return factory;
+}
 } // namespace kelvane

@@ -18,4 +18,8 @@ struct KelvanePreset
 namespace kelvane
 {
 std::vector<KelvanePreset> makeFactoryPresets();
+
+// Every preset list shows the factory presets first, then the user's own; an index into this
+// list is what the panel and the editor pass around.
+std::vector<KelvanePreset> factoryThenUser (std::vector<KelvanePreset> factory, const std::vector<KelvanePreset>& user);
 }

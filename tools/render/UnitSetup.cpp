@@ -37,14 +37,10 @@ bool loadState (const juce::File& file, juce::MemoryBlock& state, juce::String& 
     return true;
 }
 
-// The factory presets, then the user's own, as the panel's preset menu lists them; a name found
-// in both means the factory one, as it comes first there too.
+// In the panel's menu order, so a name found in both means the factory preset, as it does there.
 std::vector<KelvanePreset> availablePresets()
 {
-    auto presets = makeFactoryPresets();
-    const auto user = readUserPresets (userPresetsFile()).value_or (std::vector<KelvanePreset>());
-    presets.insert (presets.end(), user.begin(), user.end());
-    return presets;
+    return factoryThenUser (makeFactoryPresets(), readUserPresets (userPresetsFile()).value_or (std::vector<KelvanePreset>()));
 }
 
 std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error)
