@@ -1,4 +1,5 @@
 #include "editor/KelvaneAlertLookAndFeel.h"
+#include "panel/Drawing.h"
 #include "panel/Palette.h"
 
 namespace
@@ -6,10 +7,7 @@ namespace
 const auto& background = kelvane::palette::terminalBackground;
 const auto& accent = kelvane::palette::darkGreen;
 
-juce::Font monospaced (float height, int style)
-{
-    return { juce::Font::getDefaultMonospacedFontName(), height, style };
-}
+using kelvane::drawing::monoFont;
 
 float buttonFillAlpha (bool highlighted, bool down) { return down ? 0.4f : highlighted ? 0.22f : 0.12f; }
 } // namespace
@@ -45,9 +43,9 @@ void KelvaneAlertLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow
     textLayout.draw (g, textArea.toFloat());
 }
 
-juce::Font KelvaneAlertLookAndFeel::getAlertWindowTitleFont() { return monospaced (16.0f, juce::Font::bold); }
-juce::Font KelvaneAlertLookAndFeel::getAlertWindowMessageFont() { return monospaced (12.0f, juce::Font::plain); }
-juce::Font KelvaneAlertLookAndFeel::getAlertWindowFont() { return monospaced (12.0f, juce::Font::plain); }
+juce::Font KelvaneAlertLookAndFeel::getAlertWindowTitleFont() { return monoFont (16.0f, true); }
+juce::Font KelvaneAlertLookAndFeel::getAlertWindowMessageFont() { return monoFont (12.0f, false); }
+juce::Font KelvaneAlertLookAndFeel::getAlertWindowFont() { return monoFont (12.0f, false); }
 
 void KelvaneAlertLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                     bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
@@ -60,7 +58,7 @@ void KelvaneAlertLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
     g.drawRoundedRectangle (area, cornerRadius, 0.7f);
 }
 
-juce::Font KelvaneAlertLookAndFeel::getTextButtonFont (juce::TextButton&, int) { return monospaced (12.0f, juce::Font::bold); }
+juce::Font KelvaneAlertLookAndFeel::getTextButtonFont (juce::TextButton&, int) { return monoFont (12.0f, true); }
 
 void KelvaneAlertLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {

@@ -1,4 +1,5 @@
 #include "panel/KelvanePopupLookAndFeel.h"
+#include "panel/Drawing.h"
 #include "panel/Palette.h"
 
 namespace
@@ -105,5 +106,5 @@ void KelvanePopupLookAndFeel::drawPopupMenuSectionHeaderWithOptions (juce::Graph
 
 juce::Font KelvanePopupLookAndFeel::getPopupMenuFont()
 {
-    return { juce::Font::getDefaultMonospacedFontName(), fontHeight, juce::Font::plain };
+    return kelvane::drawing::monoFont (fontHeight, false);
 }
