@@ -8,6 +8,7 @@
 
 #include "panel/KelvanePopupLookAndFeel.h"
 #include "panel/PanelControl.h"
+#include "panel/BlobSprites.h"
 #include "panel/StillLayer.h"
 #include "presets/KelvanePreset.h"
 
@@ -168,6 +169,7 @@ public:
 
     std::array<MistP, 46> mistParticles;
     void seedMist(); // fills mistParticles from a fresh random seed; called once by the constructor
+    kelvane::BlobSprites mistBlobs; // the mist's ellipses, rasterised once per size
 
     // The EQ curve's paths and the key they were built for.
     struct CurveCache

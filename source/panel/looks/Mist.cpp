@@ -1,4 +1,3 @@
-#include "panel/Drawing.h"
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
 
@@ -160,6 +159,9 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
 {
     const auto d = amount;
 
+    // Whatever this frame draws, the sprites it did not use go.
+    const juce::ScopeGuard frameDone { [this] { mistBlobs.endFrame(); } };
+
     if (d < 0.005f || mode == modeSpark)
         return;
 
@@ -210,15 +212,7 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
             const auto bx = cx + blob.wobbleX * wobbleX;
             const auto by = cy + blob.wobbleY * wobbleY;
 
-            const auto colour = variant.colour.withAlpha (alpha * blob.alphaShare);
-
-            // A faint halo can round to no alpha at all: it would cost a fill and change nothing.
-            if (colour.getAlpha() == 0)
-                continue;
-
-            const juce::Rectangle<float> blobArea (bx - w / 2.0f, by - h / 2.0f, w, h);
-            g.setColour (colour);
-            kelvane::drawing::withinBounds (g, blobArea, [&] { g.fillEllipse (blobArea); });
+            mistBlobs.fill (g, { bx, by }, w, h, variant.colour.withAlpha (alpha * blob.alphaShare));
         }
     }
 }
