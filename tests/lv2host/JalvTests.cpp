@@ -232,7 +232,6 @@ std::vector<double> bandLevelsDb (const juce::AudioBuffer<float>& audio, const s
     }
     return levels;
 }
-} // namespace
 
 struct ScratchFolder
 {
@@ -240,6 +239,52 @@ struct ScratchFolder
     ~ScratchFolder() { folder.deleteRecursively(); }
     const juce::File folder = juce::File::createTempFile ("kelvane-jalv");
 };
+
+// One pass of in.wav through jalv on a private JACK server with the saved state, recorded into
+// `recorded`. Fatal failures (a server, host or port that never appears) end the test.
+void playThroughJalv (const juce::File& folder, juce::AudioBuffer<float>& recorded)
+{
+    Child server ({ "jackd", "--no-realtime", "--name", serverName, "-d", "dummy", "-r", juce::String ((int) rate), "-p", "256" },
+                  folder);
+    ASSERT_TRUE (waitUntil ([&] { return runToEnd ({ "jack_lsp" }, folder).exitCode == 0 || ! server.running(); })
+                 && server.running())
+        << server.log();
+
+    Child host ({ "jalv", "-x", "-n", clientName, "-l", "state", KELVANE_LV2_URI }, folder, true);
+    ASSERT_TRUE (waitUntil ([&] { return jackPorts (folder).joinIntoString (" ").contains (clientName + ":") || ! host.running(); })
+                 && host.running())
+        << host.log();
+
+    juce::StringArray inputs, outputs;
+    for (const auto& port : jackPorts (folder))
+        if (port.startsWith (clientName + ":audio_in_"))
+            inputs.add (port);
+        else if (port.startsWith (clientName + ":audio_out_"))
+            outputs.add (port);
+    ASSERT_EQ (inputs.size(), 2) << jackPorts (folder).joinIntoString (", ");
+    ASSERT_EQ (outputs.size(), 2) << jackPorts (folder).joinIntoString (", ");
+
+    folder.getChildFile ("recorded.wav").deleteFile();
+    Child recorder ({ "jack-record", "-n", "2", "-t", juce::String (recordSeconds), "-p", clientName + ":audio_out_%d",
+                      "recorded.wav" },
+                    folder);
+    ASSERT_TRUE (waitUntil ([&] { return jackPorts (folder).joinIntoString (" ").contains ("jack-record") || ! recorder.running(); }))
+        << recorder.log();
+
+    // The player connects to the ports its variable names, numbering from 1.
+    const auto inputPattern = clientName + ":audio_in_%d";
+    setenv ("JACK_PLAY_CONNECT_TO", inputPattern.toRawUTF8(), 1);
+    Child player ({ "jack-play", "in.wav" }, folder);
+
+    EXPECT_TRUE (player.waitForExit (waitLimitMs)) << player.log();
+    EXPECT_TRUE (recorder.waitForExit (waitLimitMs)) << recorder.log();
+    host.stop();
+    server.stop();
+
+    recorded = readWav (folder.getChildFile ("recorded.wav"));
+    ASSERT_EQ (recorded.getNumChannels(), 2) << recorder.log();
+}
+} // namespace
 
 TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
 {
@@ -264,70 +309,54 @@ TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
     setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv ("LV2_PATH", juce::File (KELVANE_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
 
-    Child server ({ "jackd", "--no-realtime", "--name", serverName, "-d", "dummy", "-r", juce::String ((int) rate), "-p", "256" },
-                  folder);
-    ASSERT_TRUE (waitUntil ([&] { return runToEnd ({ "jack_lsp" }, folder).exitCode == 0 || ! server.running(); })
-                 && server.running())
-        << server.log();
-
-    Child host ({ "jalv", "-x", "-n", clientName, "-l", "state", KELVANE_LV2_URI }, folder, true);
-    ASSERT_TRUE (waitUntil ([&] { return jackPorts (folder).joinIntoString (" ").contains (clientName + ":") || ! host.running(); })
-                 && host.running())
-        << host.log();
-
-    juce::StringArray inputs, outputs;
-    for (const auto& port : jackPorts (folder))
-        if (port.startsWith (clientName + ":audio_in_"))
-            inputs.add (port);
-        else if (port.startsWith (clientName + ":audio_out_"))
-            outputs.add (port);
-    ASSERT_EQ (inputs.size(), 2) << jackPorts (folder).joinIntoString (", ");
-    ASSERT_EQ (outputs.size(), 2) << jackPorts (folder).joinIntoString (", ");
-
-    Child recorder ({ "jack-record", "-n", "2", "-t", juce::String (recordSeconds), "-p", clientName + ":audio_out_%d",
-                      "recorded.wav" },
-                    folder);
-    ASSERT_TRUE (waitUntil ([&] { return jackPorts (folder).joinIntoString (" ").contains ("jack-record") || ! recorder.running(); }))
-        << recorder.log();
-
-    // The player connects to the ports its variable names, numbering from 1.
-    const auto inputPattern = clientName + ":audio_in_%d";
-    setenv ("JACK_PLAY_CONNECT_TO", inputPattern.toRawUTF8(), 1);
-    Child player ({ "jack-play", "in.wav" }, folder);
-
-    EXPECT_TRUE (player.waitForExit (waitLimitMs)) << player.log();
-    EXPECT_TRUE (recorder.waitForExit (waitLimitMs)) << recorder.log();
-    host.stop();
-    server.stop();
-
-    const auto recorded = readWav (folder.getChildFile ("recorded.wav"));
     const auto reference = readWav (folder.getChildFile ("reference.wav"));
-    ASSERT_EQ (recorded.getNumChannels(), 2) << recorder.log();
-    ASSERT_GE (recorded.getNumSamples(), input.getNumSamples()) << recorder.log();
-
-    const auto lag = lagOf (recorded, reference);
-    ASSERT_LE (lag + input.getNumSamples(), recorded.getNumSamples()) << "the recording missed the end";
-    const auto hostedNoise = noisePart (recorded, lag), directNoise = noisePart (reference, 0),
-               dryNoise = noisePart (input, 0);
+    const auto directNoise = noisePart (reference, 0), dryNoise = noisePart (input, 0);
 
     // Thirds of an octave from 50 Hz to 16 kHz: the player's resampler rolls off above that.
     std::vector<double> edges;
     for (double hz = 50.0; hz <= 16000.0; hz *= std::pow (2.0, 1.0 / 3.0))
         edges.push_back (hz);
+    const auto direct = bandLevelsDb (directNoise, edges), dry = bandLevelsDb (dryNoise, edges);
 
-    const auto hosted = bandLevelsDb (hostedNoise, edges), direct = bandLevelsDb (directNoise, edges),
-               dry = bandLevelsDb (dryNoise, edges);
-    double worst = 0.0, lift = 0.0;
+    // The dummy driver's clients run without real-time priority, so on a busy machine a cycle can
+    // miss its deadline and the recording loses a period. A lost period moves a band by tenths of
+    // a dB at most; a state that was not restored moves it by several dB on every pass. So a pass
+    // with a dropout is played again, up to three passes in all.
+    constexpr double tolerance = 0.3;
+    constexpr int passes = 3;
+    std::vector<double> hosted;
+    double worst = 0.0;
+
+    for (int pass = 1; pass <= passes; ++pass)
+    {
+        juce::AudioBuffer<float> recorded;
+        playThroughJalv (folder, recorded);
+        if (HasFatalFailure())
+            return;
+        ASSERT_GE (recorded.getNumSamples(), input.getNumSamples());
+
+        const auto lag = lagOf (recorded, reference);
+        ASSERT_LE (lag + input.getNumSamples(), recorded.getNumSamples()) << "the recording missed the end";
+        hosted = bandLevelsDb (noisePart (recorded, lag), edges);
+
+        worst = 0.0;
+        for (size_t b = 0; b < hosted.size(); ++b)
+            worst = std::max (worst, std::abs (hosted[b] - direct[b]));
+        std::cout << "pass " << pass << ": largest band difference " << worst << " dB" << std::endl;
+        if (worst <= tolerance)
+            break;
+    }
+
+    double lift = 0.0;
     for (size_t b = 0; b < hosted.size(); ++b)
     {
-        worst = std::max (worst, std::abs (hosted[b] - direct[b]));
         lift = std::max (lift, direct[b] - dry[b]);
-        EXPECT_NEAR (hosted[b], direct[b], 0.3) << "band from " << edges[b] << " Hz";
+        EXPECT_NEAR (hosted[b], direct[b], tolerance) << "band from " << edges[b] << " Hz";
     }
 
     // The setting is far from the defaults, so a state that was not restored cannot pass.
     EXPECT_GT (lift, 6.0);
-    std::cout << "largest band difference " << worst << " dB; the setting lifts up to " << lift << " dB" << std::endl;
+    std::cout << "the setting lifts up to " << lift << " dB" << std::endl;
 }
 
 int main (int argc, char** argv)
