@@ -48,10 +48,14 @@ void KelvaneDSP::prepare (double rate, int, int)
     maxFilterFreq = sampleRate * design::nyquistGuard;
     curveSampleRate.store (sampleRate);
 
+    dangerHighPassesPrecise = design::dangerHighPassesNeedDouble (sampleRate);
+
     for (int ch = 0; ch < 2; ++ch)
     {
         renewFilters (ch);
         sparkEnvelope[ch] = 0.0f;
+        dangerBandHighPassPrecise[(size_t) ch].reset();
+        dangerDcBlockerPrecise[(size_t) ch].reset();
     }
 
     sparkAttack = onePoleCoefficient (rate, attackSeconds);

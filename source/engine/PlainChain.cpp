@@ -24,6 +24,6 @@ void KelvaneDSP::processPlain (juce::dsp::AudioBlock<float>& block, int numChann
             filters::run (*pair, block, ch);
 
         if (shaping)
-            shapers::blendSkewedSoftClip (samples, numSamples, outputShaperShare * b);
+            shapers::blendPushedSoftClip (samples, numSamples, outputShaperShare * b);
     }
 }
