@@ -40,8 +40,7 @@ void KelvaneDSP::clearDangerFilters()
 {
     for (size_t ch = 0; ch < 2; ++ch)
     {
-        for (auto* pair : { &dangerLowShelf, &dangerMidPeak, &dangerBandLowPass, &dangerBandHighPass,
-                            &dangerHighShelf, &dangerDcBlocker })
+        for (auto* pair : dangerPairs())
             (*pair)[ch].reset();
 
         dangerBandHighPassPrecise[ch].reset();

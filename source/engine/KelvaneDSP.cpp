@@ -123,7 +123,7 @@ void KelvaneDSP::designPlain (int speed, int mode)
 void KelvaneDSP::clearPlainFilters()
 {
     for (size_t ch = 0; ch < 2; ++ch)
-        for (auto* pair : { &presenceShelf, &presencePeak, &presenceDip, &topLowPass })
+        for (auto* pair : presencePairs())
             (*pair)[ch].reset();
 }
 

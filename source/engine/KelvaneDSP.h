@@ -35,13 +35,24 @@ public:
 private:
     friend class KelvaneDSPProbe; // white-box access for the engine's tests
 
+    // The filter groups, each listed once: the plain design's presence filters (the duct bell,
+    // which SPARK runs too, stands apart) and the danger design's six pairs.
+    std::array<FilterPair*, 4> presencePairs() noexcept { return { &presenceShelf, &presencePeak, &presenceDip, &topLowPass }; }
+
+    std::array<FilterPair*, 6> dangerPairs() noexcept
+    {
+        return { &dangerBandHighPass, &dangerBandLowPass, &dangerLowShelf, &dangerMidPeak, &dangerHighShelf, &dangerDcBlocker };
+    }
+
     template <typename Fn>
     void forEachFilterPair (Fn&& fn)
     {
-        for (auto* pair : { &presenceShelf, &presencePeak, &presenceDip, &ductBell, &topLowPass, &sparkHighPass,
-                            &dangerLowShelf, &dangerMidPeak, &dangerBandLowPass, &dangerBandHighPass,
-                            &dangerDcBlocker, &dangerHighShelf })
+        for (auto* pair : presencePairs())
             fn (*pair);
+        for (auto* pair : dangerPairs())
+            fn (*pair);
+        fn (ductBell);
+        fn (sparkHighPass);
     }
 
     void renewFilters (int channel);

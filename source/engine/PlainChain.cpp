@@ -20,7 +20,8 @@ void KelvaneDSP::processPlain (juce::dsp::AudioBlock<float>& block, int numChann
         if (shaping)
             shapers::blendSoftClip (samples, numSamples, inputShaperShare * b);
 
-        for (auto* pair : { &ductBell, &presenceShelf, &presencePeak, &presenceDip, &topLowPass })
+        filters::run (ductBell, block, ch);
+        for (auto* pair : presencePairs())
             filters::run (*pair, block, ch);
 
         if (shaping)
