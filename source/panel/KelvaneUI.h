@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "panel/KelvanePopupLookAndFeel.h"
@@ -171,14 +173,30 @@ public:
     void seedMist(); // fills mistParticles from a fresh random seed; called once by the constructor
     kelvane::BlobSprites mistBlobs; // the mist's ellipses, rasterised once per size
 
-    // The EQ curve's paths and the key they were built for.
-    struct CurveCache
+    // What the EQ curve is built from. Nudges of the duct and the mix smaller than their tolerance
+    // would not move the curve by a pixel, so they keep the built one.
+    struct CurveKey
     {
-        juce::Path line, area;
         int speed = 0, mode = 0;
         float cut = 0.0f, mix = 0.0f;
         bool dangerMode = false;
         int width = 0, height = 0;
+
+        static constexpr float cutTolerance = 0.0001f, mixTolerance = 0.001f;
+
+        bool matches (const CurveKey& o) const
+        {
+            return std::tie (speed, mode, dangerMode, width, height)
+                       == std::tie (o.speed, o.mode, o.dangerMode, o.width, o.height)
+                   && std::abs (cut - o.cut) <= cutTolerance && std::abs (mix - o.mix) <= mixTolerance;
+        }
+    };
+
+    // The EQ curve's paths and the key they were built for.
+    struct CurveCache
+    {
+        juce::Path line, area;
+        CurveKey key;
         bool valid = false;
     };
 

@@ -18,12 +18,6 @@ kelvane::palette::LookState lookStateOf (const KelvaneUI& ui)
     return { ui.dangerMode, ui.mode == modeSpark, ui.isRetroTheme, ui.isDarkTheme };
 }
 
-kelvane::StillKey stillKeyOf (const KelvaneUI& ui)
-{
-    return { ui.isOn, ui.dangerMode, ui.dangerAutoGain, ui.servicePanelOpen, ui.isDarkTheme, ui.isRetroTheme,
-             ui.mode, ui.speed, ui.scaleIndex, ui.vent, ui.cut };
-}
-
 // What the still image holds: the rows of the title line and of the body over its drop shadows,
 // with a margin that the vibration (under a pixel) never crosses. Above and below, the page is plain.
 juce::Rectangle<int> stillArea (const kelvane::layout::PageLayout& page, juce::Rectangle<int> bounds)
@@ -61,7 +55,7 @@ void KelvaneUI::paint (juce::Graphics& g)
     if (cacheStillParts)
     {
         const auto area = stillArea (page, getLocalBounds());
-        stillLayer.update (stillKeyOf (*this), area, g.getInternalContext().getPhysicalPixelScaleFactor(),
+        stillLayer.update (kelvane::StillKey::of (*this), area, g.getInternalContext().getPhysicalPixelScaleFactor(),
                            [this, &page, &palette] (juce::Graphics& still) {
                                still.fillAll (palette.background);
                                drawTitleAndBody (still, page.title);

@@ -221,20 +221,12 @@ void KelvaneUI::drawEQCurve (juce::Graphics& g, juce::Rectangle<float> area, juc
     const auto height = (int) h;
 
     auto& cache = curveCache;
-    const auto cacheHit = cache.valid && cache.speed == speed && cache.mode == mode
-                          && cache.dangerMode == dangerMode && std::abs (cut - cache.cut) <= 0.0001f
-                          && std::abs (mix - cache.mix) <= 0.001f && cache.width == width && cache.height == height;
+    const CurveKey key { speed, mode, cut, mix, dangerMode, width, height };
 
     // Rebuilding costs 256 response evaluations, so an idle unit repaints from the cache.
-    if (! cacheHit)
+    if (! (cache.valid && key.matches (cache.key)))
     {
-        cache.speed = speed;
-        cache.mode = mode;
-        cache.cut = cut;
-        cache.mix = mix;
-        cache.dangerMode = dangerMode;
-        cache.width = width;
-        cache.height = height;
+        cache.key = key;
         cache.valid = true;
 
         const auto freqs = kelvane::curve::frequencies();
