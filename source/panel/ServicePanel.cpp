@@ -1,7 +1,7 @@
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
 
-#include "panel/CurveMath.h"
+#include "engine/CurveMath.h"
 #include "panel/Drawing.h"
 #include "panel/Palette.h"
 
