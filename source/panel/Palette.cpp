@@ -37,9 +37,7 @@ juce::Colour ventAccent (const LookState& s)
 
 juce::Colour readoutColour (int speed, bool dark)
 {
-    constexpr int redFromSpeed = 79; // where the strain starts
-
-    if (speed < redFromSpeed)
+    if (speed < unit::strainFirstSpeed)
         return dark ? darkGreen : lightGreen;
 
     return juce::Colour (0xFFFF4D4D).interpolatedWith (juce::Colour (0xFFB00020), unit::strain (speed));

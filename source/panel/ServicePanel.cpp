@@ -191,7 +191,7 @@ void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> boun
     drawButtonBox (g, strip, accent, 0.12f, 0.3f, 3.0f, 0.6f);
 
     // The strip spans the whole range of the current regime, so in danger mode 100 fills about 60%.
-    const auto topSpeed = dangerMode ? 166.0f : 99.0f;
+    const auto topSpeed = (float) kelvane::unit::highestSpeed (dangerMode);
     const auto fillW = juce::jmax (strip.getWidth() * juce::jlimit (0.0f, 1.0f, (float) speed / topSpeed), 0.0f);
 
     if (fillW > 1.0f)

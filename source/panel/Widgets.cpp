@@ -335,7 +335,7 @@ void KelvaneUI::drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds)
     }
     else
     {
-        const auto hz = 1500.0f * std::pow (0.2f, cut);
+        const auto hz = kelvane::unit::ductCentreHz (cut);
         valueText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (juce::roundToInt (hz));
     }
 
@@ -441,7 +441,7 @@ void KelvaneUI::drawSevenSegmentNumber (juce::Graphics& g, juce::Rectangle<float
                                         juce::Colour onColour)
 {
     const auto numDigits = dangerMode ? 3 : 2;
-    const auto text = juce::String (juce::jlimit (0, dangerMode ? 166 : 99, value)).paddedLeft ('0', numDigits);
+    const auto text = juce::String (juce::jlimit (0, kelvane::unit::highestSpeed (dangerMode), value)).paddedLeft ('0', numDigits);
 
     const auto on = onColour.withMultipliedAlpha (readoutAlphaFactor (*this));
     const auto off = on.withAlpha (0.1f);
