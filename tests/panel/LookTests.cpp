@@ -68,7 +68,7 @@ int subPaths (const juce::Path& path)
     return n;
 }
 
-// Small window: body (26.56, 56.44, 506.88, 329.12); the DANGER MODE box L and the switch above it.
+// Small window: body (26.56, 56.44, 506.88, 329.12); the DANGER MODE caption and the switch above it.
 const R dangerLabelBox (415.44f, 170.3408f, 78.0f, 14.0f), autoGainBox (415.44f, 157.3408f, 78.0f, 13.0f);
 const R standardSlats (104.56f, 268.3408f, 350.88f, 51.2192f), retroSlats (99.56f, 260.3408f, 360.88f, 67.2192f);
 } // namespace
@@ -434,7 +434,7 @@ TEST (DangerLook, AutoGainCaptionShowsTheSwitch)
 TEST (SparkLook, CrackleByFanAndVent)
 {
     const R vent (88.56f, 224.3408f, 382.88f, 139.2192f);
-    // Sparks start in (V.x + 20, V.y + 48, V.w - 40, V.h - 96).
+    // Sparks start in (vent.x + 20, vent.y + 48, vent.w - 40, vent.h - 96).
     const R starts (108.56f, 272.3408f, 342.88f, 43.2192f);
 
     struct Row { int speed; float vent; int count; float maxLength, thickness, alpha; };

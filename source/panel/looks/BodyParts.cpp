@@ -51,13 +51,13 @@ void drawDropShadows (juce::Graphics& g, Rect body, std::initializer_list<Drop> 
 
 juce::RectangleList<int> hiddenByLowerPanel (const layout::BodyLayout& l)
 {
-    return drawing::coveredPixels (l.lower, lowerCorner);
+    return drawing::coveredPixels (l.lowerPanel, lowerCorner);
 }
 
 juce::RectangleList<int> hiddenByPanels (const layout::BodyLayout& l)
 {
     auto hidden = hiddenByLowerPanel (l);
-    hidden.add (drawing::coveredPixels (l.inner, innerCorner));
+    hidden.add (drawing::coveredPixels (l.innerDisplay, innerCorner));
     return hidden;
 }
 
@@ -85,13 +85,13 @@ void drawDisplayPanel (juce::Graphics& g, const layout::BodyLayout& l, const Dis
     else
     {
         // The inner panel is opaque: only the panel's frame around it shows.
-        drawing::paintUnderCover (g, l.display, l.inner, innerCorner,
+        drawing::paintUnderCover (g, l.display, l.innerDisplay, innerCorner,
                                   [&] { fillRounded (g, l.display, displayCorner, style.panel); });
-        fill (g, l.inner, innerCorner, *style.innerTop, style.innerBottom.value_or (*style.innerTop));
+        fill (g, l.innerDisplay, innerCorner, *style.innerTop, style.innerBottom.value_or (*style.innerTop));
 
         if (style.gloss)
         {
-            const auto gloss = topShare (l.inner, style.glossShare);
+            const auto gloss = topShare (l.innerDisplay, style.glossShare);
             fillRounded (g, gloss, innerCorner, vertical (*style.gloss, transparent, gloss));
         }
     }
@@ -185,7 +185,7 @@ void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::B
 }
 void drawServicePanelEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
 {
-    ui.drawEveryFrame (g, [&ui, right = l.right] (juce::Graphics& frame) { ui.drawServicePanel (frame, right); });
+    ui.drawEveryFrame (g, [&ui, right = l.readoutSide] (juce::Graphics& frame) { ui.drawServicePanel (frame, right); });
 }
 
 void drawReadoutEveryFrame (KelvaneUI& ui, juce::Graphics& g, Rect box, juce::Colour colour)

@@ -115,7 +115,7 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
     }
 
     const juce::Colour lowerRed (0xFF0A0000);
-    body::drawLowerPanel (g, l.lower, { {}, {}, lowerRed, lowerRed, juce::Colour (0xFF300000).withAlpha (0.2f), 0.8f });
+    body::drawLowerPanel (g, l.lowerPanel, { {}, {}, lowerRed, lowerRed, juce::Colour (0xFF300000).withAlpha (0.2f), 0.8f });
 
     const auto keyOutline = juce::Colour (0xFF300808).withAlpha (0.25f);
     body::drawModeButtons (*this, g, l, unit::modeHigh,

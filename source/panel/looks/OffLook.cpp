@@ -41,7 +41,7 @@ void KelvaneUI::drawBodyOff (juce::Graphics& g, juce::Rectangle<float> bodyArea)
     }
 
     const juce::Colour lowerGrey (0xFF222426);
-    body::drawLowerPanel (g, l.lower, { {}, {}, lowerGrey, lowerGrey, juce::Colour (0xFF2E3032).withAlpha (0.5f), 1.0f });
+    body::drawLowerPanel (g, l.lowerPanel, { {}, {}, lowerGrey, lowerGrey, juce::Colour (0xFF2E3032).withAlpha (0.5f), 1.0f });
 
     const auto modeKey = deadKey (juce::Colour (0xFF2C2E30), juce::Colour (0xFF505458).withAlpha (0.6f), 9.5f);
     body::drawModeButtons (*this, g, l, -1, modeKey, modeKey);

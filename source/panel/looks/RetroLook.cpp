@@ -116,7 +116,7 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
     body::drawDisplayPanel (g, l, { trim.darker (0.4f), juce::Colour (0xFF1A1E18), {},
                                     juce::Colour (0xFF404840).withAlpha (0.08f), 0.25f, {} });
     fanArea = l.display;
-    withClip (g, l.inner, [&] { drawRetroGrain (g, l.inner, 0.5f); });
+    withClip (g, l.innerDisplay, [&] { drawRetroGrain (g, l.innerDisplay, 0.5f); });
 
     body::drawPanelButton (*this, g, l, retroKey (key.brighter (0.25f), key.darker (0.5f), 0.5f,
                                                   juce::Colour (0xFFC8C4BC).withAlpha (0.2f), 0.3f, trim.withAlpha (0.6f),
@@ -134,8 +134,8 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
     }
 
     const auto lowerFace = trim.darker (0.5f);
-    body::drawLowerPanel (g, l.lower, { soot.withAlpha (0.5f), { 1.5f, 1.5f }, lowerFace, lowerFace, trim.withAlpha (0.4f), 1.5f },
-                          [&] { withClip (g, l.lower, [&] { drawRetroGrain (g, l.lower, 0.4f); }); });
+    body::drawLowerPanel (g, l.lowerPanel, { soot.withAlpha (0.5f), { 1.5f, 1.5f }, lowerFace, lowerFace, trim.withAlpha (0.4f), 1.5f },
+                          [&] { withClip (g, l.lowerPanel, [&] { drawRetroGrain (g, l.lowerPanel, 0.4f); }); });
 
     body::drawModeButtons (*this, g, l, mode, modeKey (true), modeKey (false));
     body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ false, false, true }));

@@ -83,7 +83,7 @@ void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyAre
         body::drawReadoutEveryFrame (*this, g, l.readout, gold.withAlpha (0.96f));
     }
 
-    body::drawLowerPanel (g, l.lower, { black.withAlpha (0.35f), { 0.0f, 2.0f }, juce::Colour (0xFF141310),
+    body::drawLowerPanel (g, l.lowerPanel, { black.withAlpha (0.35f), { 0.0f, 2.0f }, juce::Colour (0xFF141310),
                                         juce::Colour (0xFF0A0A08), seam.withAlpha (0.3f), 0.8f });
 
     const juce::Colour keyFace (0xFF111110);

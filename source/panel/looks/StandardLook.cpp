@@ -104,7 +104,7 @@ void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body
         body::drawDangerLabelIfOffered (*this, g, l);
     }
 
-    body::drawLowerPanel (g, l.lower, lowerPanelStyle (dark));
+    body::drawLowerPanel (g, l.lowerPanel, lowerPanelStyle (dark));
     body::drawModeButtons (*this, g, l, mode, modeButtonFace (dark, true), modeButtonFace (dark, false));
     body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ dangerMode, mode == unit::modeSpark, isRetroTheme, dark }));
     ventSlatsArea = l.ventSlats;
