@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/KelvanePopupLookAndFeel.h"
+#include "panel/LookStyle.h"
 #include "panel/PanelControl.h"
 #include "panel/BlobSprites.h"
 #include "panel/StillLayer.h"
@@ -92,6 +93,11 @@ public:
     bool isOn = false;
     int speed = 0;
     int mode = 0;
+
+    // The look, decided from the mirrored state as each paint starts; everything the paint draws
+    // takes its colours from it.
+    kelvane::LookState lookState() const;
+    kelvane::LookStyle lookStyle = kelvane::styleFor ({});
 
     // Panel-local state.
     float animTime = 0.0f;

@@ -3,7 +3,6 @@
 
 #include "engine/CurveMath.h"
 #include "panel/Drawing.h"
-#include "panel/Palette.h"
 
 #include <array>
 #include <cmath>
@@ -11,7 +10,6 @@
 
 namespace
 {
-using kelvane::unit::modeSpark;
 constexpr int numPoints = kelvane::curve::numPoints;
 constexpr int lastPoint = numPoints - 1;
 
@@ -143,19 +141,11 @@ float xForHz (Rect area, double hz)
 } // namespace
 
 //==============================================================================
-juce::Colour KelvaneUI::servicePanelAccent() const
-{
-    namespace palette = kelvane::palette;
-
-    return dangerMode         ? palette::dangerRed
-         : mode == modeSpark  ? palette::sparkGold
-         : isDarkTheme        ? palette::darkGreen
-                              : palette::lightGreen;
-}
+juce::Colour KelvaneUI::servicePanelAccent() const { return kelvane::styleFor (lookState()).serviceAccent; }
 
 void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    const auto accent = servicePanelAccent();
+    const auto accent = lookStyle.serviceAccent;
 
     const auto x0 = bounds.getX() + 4.0f;
     const auto y0 = bounds.getY() + 3.0f;

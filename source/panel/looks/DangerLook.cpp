@@ -122,7 +122,7 @@ void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyAr
                            dangerKey (juce::Colour (0xFF2A0808), keyOutline, 1.0f, dangerText.withAlpha (0.92f)),
                            dangerKey (juce::Colour (0xFF0E0202), keyOutline, 0.5f, dangerText.withAlpha (0.45f)));
 
-    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ true }));
+    body::drawLampsAndSliders (*this, g, l, lookStyle.parts.ventAccent);
     ventSlatsArea = l.ventSlats;
 
     // A grille instead of slats: opening the vent thins the bars and lights the gaps.

@@ -138,7 +138,7 @@ void KelvaneUI::drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> b, floa
                           [&] { withClip (g, l.lowerPanel, [&] { drawRetroGrain (g, l.lowerPanel, 0.4f); }); });
 
     body::drawModeButtons (*this, g, l, mode, modeKey (true), modeKey (false));
-    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ false, false, true }));
+    body::drawLampsAndSliders (*this, g, l, lookStyle.parts.ventAccent);
     ventSlatsArea = l.retroVentSlats;
     drawVentSlatsRetro (g, l.ventArea);
     body::drawMistEveryFrame (*this, g, l, vent * fanLevel, 0.6f * strain);

@@ -91,7 +91,7 @@ void KelvaneUI::drawBodySpark (juce::Graphics& g, juce::Rectangle<float> bodyAre
     body::drawModeButtons (*this, g, l, -1, modeKey, modeKey);
 
     // The VENT slider keeps the theme's accent; everything else here is the spark look's own.
-    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ false, true, isRetroTheme, isDarkTheme }));
+    body::drawLampsAndSliders (*this, g, l, lookStyle.parts.ventAccent);
     ventSlatsArea = l.ventSlats;
     drawVentSlats (g, l.ventArea);
 

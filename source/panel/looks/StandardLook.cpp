@@ -106,7 +106,7 @@ void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> body
 
     body::drawLowerPanel (g, l.lowerPanel, lowerPanelStyle (dark));
     body::drawModeButtons (*this, g, l, mode, modeButtonFace (dark, true), modeButtonFace (dark, false));
-    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ dangerMode, mode == unit::modeSpark, isRetroTheme, dark }));
+    body::drawLampsAndSliders (*this, g, l, lookStyle.parts.ventAccent);
     ventSlatsArea = l.ventSlats;
     drawVentSlats (g, l.ventArea);
     body::drawMistEveryFrame (*this, g, l, vent * fanLevel, strain);
