@@ -122,7 +122,8 @@ public:
     juce::Point<float> lastMousePos;
     KelvanePopupLookAndFeel popupLookAndFeel;
 
-    // Where the last paint drew each control (body coordinates unless noted).
+    // Where the last paint drew each control (body coordinates unless noted); the body's are
+    // recorded in one place, as the body is drawn.
     juce::Rectangle<float> fanArea, panelButtonArea, onOffLampArea, ventSliderArea, cutSliderArea, ventSlatsArea;
     std::array<juce::Rectangle<float>, 3> modeButtonAreas;
     juce::Rectangle<float> sparkLampArea, dangerLabelArea, autoGainArea;
@@ -144,7 +145,6 @@ public:
     void drawBodyOff (juce::Graphics& g, juce::Rectangle<float> body);
     void drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawRetroGrain (juce::Graphics& g, juce::Rectangle<float> area, float amount);
-    void drawVentSlatsRetro (juce::Graphics& g, juce::Rectangle<float> area);
     void drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box);
     void drawBodySpark (juce::Graphics& g, juce::Rectangle<float> body, float fanLevel);
@@ -152,12 +152,10 @@ public:
 
     // Widgets.
     void drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bounds, float value, juce::Colour accent,
-                             const char* label, juce::Rectangle<float>& outBounds, const juce::String& valueText,
-                             bool showValue);
+                             const char* label, const juce::String& valueText, bool showValue);
     void drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds);
     void drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds);
-    void drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, const char* label,
-                  juce::Rectangle<float>& outBounds, float activity, float mix);
+    void drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, float activity, float mix);
     void drawSparkLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool lit);
     void drawSevenSegmentNumber (juce::Graphics& g, juce::Rectangle<float> bounds, int value, juce::Colour onColour);
     void drawSevenSegmentDigit (juce::Graphics& g, juce::Rectangle<float> bounds, int digit, juce::Colour onColour,

@@ -112,8 +112,6 @@ void KelvaneUI::drawEveryFrame (juce::Graphics& g, std::function<void (juce::Gra
 
 void KelvaneUI::drawBody (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel)
 {
-    autoGainArea = {};
-
     // Off wins over every look.
     if (! lookStyle.on)
         return drawBodyOff (g, body);

@@ -169,11 +169,8 @@ float readoutAlphaFactor (const KelvaneUI& ui)
 
 //==============================================================================
 void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bounds, float value, juce::Colour accent,
-                                    const char* label, juce::Rectangle<float>& outBounds,
-                                    const juce::String& valueText, bool showValue)
+                                    const char* label, const juce::String& valueText, bool showValue)
 {
-    outBounds = bounds;
-
     const auto x = bounds.getX();
     const auto y = bounds.getY();
     const auto w = bounds.getWidth();
@@ -277,7 +274,7 @@ void KelvaneUI::drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds)
         valueText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (juce::roundToInt (hz));
     }
 
-    drawVerticalSlider (g, bounds, cut, lookStyle.parts.ductAccent, "DUCT", cutSliderArea, valueText, true);
+    drawVerticalSlider (g, bounds, cut, lookStyle.parts.ductAccent, "DUCT", valueText, true);
 }
 
 void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
@@ -326,13 +323,8 @@ void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
     }
 }
 
-void KelvaneUI::drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, const char* label,
-                         juce::Rectangle<float>& outBounds, float activity, float mix)
+void KelvaneUI::drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, float activity, float mix)
 {
-    juce::ignoreUnused (label); // the caption follows the state, not the caller's label
-
-    outBounds = bounds;
-
     const auto a = juce::jlimit (0.0f, 1.0f, activity);
     const auto m = juce::jlimit (0.0f, 1.0f, mix);
     const auto litColour = juce::Colour (0xFFCC2222).interpolatedWith (juce::Colour (0xFF00E03A), m);
@@ -352,8 +344,6 @@ void KelvaneUI::drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool 
 
 void KelvaneUI::drawSparkLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool lit)
 {
-    sparkLampArea = bounds;
-
     LampLight light;
     light.colour = juce::Colour (lit ? 0xFFFFD700 : 0xFF504818);
     light.glow = lit ? 0.14f : 0.04f;

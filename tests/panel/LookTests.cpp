@@ -353,8 +353,8 @@ TEST (Looks, RectanglesEachLookWritesOrClears)
     EXPECT_TRUE (ui.autoGainArea.isEmpty());
     ui.servicePanelOpen = false;
 
-    // Switched off in danger: the dispatch clears the switch, the Off look the label; the
-    // sliders' wells are the slider boxes; the slats' rectangle is left alone.
+    // Switched off in danger: the switch and the label are both cleared; the sliders' wells are
+    // the slider boxes; the slats' rectangle is left alone.
     unit.paint();
     unit.set (light, high, 150, 0.0f, false).paint();
     EXPECT_TRUE (ui.autoGainArea.isEmpty());

@@ -2,7 +2,6 @@
 
 #include "panel/Drawing.h"
 #include "panel/KelvaneUI.h"
-#include "shared/UnitTerms.h"
 
 namespace kelvane::body
 {
@@ -145,44 +144,6 @@ void drawReadoutGlow (juce::Graphics& g, const layout::BodyLayout& l, juce::Colo
     drawing::paintUnder (g, glow, hiddenByLowerPanel (l), [&] { g.fillRect (glow); });
 }
 
-void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face)
-{
-    ui.panelButtonArea = l.panelButton;
-    drawKey (g, l.panelButton, face, ui.servicePanelOpen ? "CLOSE" : "OPEN");
-}
-
-void drawModeButtons (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, int selected,
-                      const KeyFace& selectedFace, const KeyFace& otherFace)
-{
-    const char* names[] = { "LOW", "MED", "HIGH" };
-
-    for (size_t i = 0; i < 3; ++i)
-    {
-        ui.modeButtonAreas[i] = l.modeButtons[i];
-        drawKey (g, l.modeButtons[i], (int) i == selected ? selectedFace : otherFace, names[i]);
-    }
-}
-
-void drawLampsAndSliders (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, juce::Colour ventAccent)
-{
-    ui.drawLED (g, l.onOffLamp, ui.isOn, "On", ui.onOffLampArea, 0.0f, ui.vent);
-    ui.drawSparkLED (g, l.sparkLamp, ui.mode == unit::modeSpark);
-    ui.drawCutSlider (g, l.ductSlider);
-    ui.drawVerticalSlider (g, l.ventSlider, ui.vent, ventAccent, "VENT", ui.ventSliderArea, {}, true);
-}
-
-void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
-{
-    if (ui.mode == unit::modeHigh && ui.speed >= unit::fanTopSpeed)
-    {
-        ui.dangerLabelArea = l.dangerLabel;
-        ui.drawDangerModeLabel (g, l.dangerLabel);
-    }
-    else
-    {
-        ui.dangerLabelArea = {};
-    }
-}
 void drawServicePanelEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
 {
     ui.drawEveryFrame (g, [&ui, right = l.readoutSide] (juce::Graphics& frame) { ui.drawServicePanel (frame, right); });
