@@ -1,20 +1,13 @@
 // Where the drawing puts every control, for both window sizes, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include "../support/Rectangles.h"
 #include "PanelFixture.h"
 #include "panel/PanelLayout.h"
 
 namespace
 {
 using R = juce::Rectangle<float>;
-
-void expectRect (R actual, R expected, const char* what)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 0.01) << what;
-    EXPECT_NEAR (actual.getY(), expected.getY(), 0.01) << what;
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.01) << what;
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.01) << what;
-}
 
 struct Expected
 {

@@ -3,6 +3,8 @@
 // animated parts.
 #include <gtest/gtest.h>
 
+#include "../support/PanelUnit.h"
+#include "../support/Rectangles.h"
 #include "PanelFixture.h"
 #include "panel/PanelLayout.h"
 #include "panel/looks/Sparks.h"
@@ -13,52 +15,6 @@ namespace
 {
 using R = juce::Rectangle<float>;
 using C = juce::Colour;
-
-constexpr int low = 0, med = 1, high = 2, spark = 3;
-constexpr int light = 0, dark = 1, retro = 2;
-
-// The panel alone, in a state set directly; vent 0 and speed 0 keep it still unless a test says otherwise.
-struct Unit
-{
-    explicit Unit (bool large = false)
-    {
-        ui.stopTimer();
-        ui.scaleIndex = large ? 1 : 0;
-        ui.setSize (large ? 700 : 560, large ? 525 : 420);
-        ui.isOn = true;
-    }
-
-    Unit& set (int theme, int mode, int speed, float vent = 0.0f, bool on = true)
-    {
-        ui.isDarkTheme = theme == dark;
-        ui.isRetroTheme = theme == retro;
-        ui.mode = mode;
-        ui.speed = speed;
-        ui.dangerMode = mode == high && speed > 99;
-        ui.vent = vent;
-        ui.isOn = on;
-        return *this;
-    }
-
-    juce::Image paint() { return ui.createComponentSnapshot (ui.getLocalBounds(), true, 1.0f); }
-
-    // Every mist particle at one place, so a test knows where mist would show.
-    void gatherMist (float x, float y)
-    {
-        for (auto& p : ui.mistParticles)
-            p = { x, y, 0.3f, 1.0f, 0.0f };
-    }
-
-    KelvaneUI ui;
-};
-
-void expectRect (R actual, R expected, const juce::String& what)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 0.01) << what;
-    EXPECT_NEAR (actual.getY(), expected.getY(), 0.01) << what;
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.01) << what;
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.01) << what;
-}
 
 int subPaths (const juce::Path& path)
 {
