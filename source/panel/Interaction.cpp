@@ -308,8 +308,8 @@ void KelvaneUI::mouseUp (const juce::MouseEvent&)
 void KelvaneUI::updateSpeedFromStripPosition (juce::Point<float> q)
 {
     const auto t = juce::jlimit (0.0f, 1.0f, (q.x - speedStripArea.getX()) / speedStripArea.getWidth());
-    const auto s = dangerMode ? dangerFirstSpeed + juce::roundToInt (t * (float) (maxSpeed - dangerFirstSpeed))
-                              : juce::roundToInt (t * (float) fanTopSpeed);
+    const auto bottom = lowestSpeed (dangerMode), top = highestSpeed (dangerMode);
+    const auto s = bottom + juce::roundToInt (t * (float) (top - bottom));
     if (s != speed)
         changeSpeed (s);
 }

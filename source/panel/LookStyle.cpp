@@ -37,8 +37,8 @@ LookStyle ownStyleOf (Look look)
             s.tooltip = { juce::Colour (0xFF18170F), juce::Colour (0xFFFFD700), juce::Colour (0xFF55502E).withAlpha (0.5f) };
             s.serviceAccent = palette::sparkGold;
             s.shadedSlats = SlatShade { juce::Colour (0xFF201E18), juce::Colour (0xFF141310),
-                                        juce::Colour (0xFF3A3528).withAlpha (0.22f), juce::Colour (0xFF2A2820).withAlpha (0.3f),
-                                        juce::Colour (0xFFFFD700), 0.04f };
+                                        juce::Colour (0xFF3A3528).withAlpha (0.22f),
+                                        juce::Colour (0xFF2A2820).withAlpha (0.3f), juce::Colour (0xFFFFD700), 0.04f };
             return s;
 
         case Look::retro:
@@ -58,8 +58,8 @@ LookStyle ownStyleOf (Look look)
             s.tooltip = { juce::Colour (0xFF0E1218), juce::Colour (0xFFD8E0E8), juce::Colour (0xFF404858).withAlpha (0.5f) };
             s.serviceAccent = palette::darkGreen;
             s.shadedSlats = SlatShade { juce::Colour (0xFF1A2030), juce::Colour (0xFF0E1220),
-                                        juce::Colour (0xFF2A3448).withAlpha (0.18f), juce::Colour (0xFF1A2030).withAlpha (0.25f),
-                                        juce::Colour (0xFF2060A0), 0.05f };
+                                        juce::Colour (0xFF2A3448).withAlpha (0.18f),
+                                        juce::Colour (0xFF1A2030).withAlpha (0.25f), juce::Colour (0xFF2060A0), 0.05f };
             return s;
 
         case Look::light:
@@ -82,15 +82,16 @@ ThemeParts themeParts (Theme theme)
 {
     switch (theme)
     {
+        // Size label, bezel, VENT and DUCT accents, captions; the slider's track and thumb.
         case Theme::retro:
-            return { retroBrown.withAlpha (0.85f), juce::Colour (0xFF3A3630), juce::Colour (0xFF6A9A78), juce::Colour (0xFFA07858),
-                     juce::Colour (0xFFC8C0B0), solidCaptionAlpha,
-                     { juce::Colour (0xFF2A2824), 0.15f, juce::Colour (0xFF3A3630).withAlpha (0.5f), juce::Colour (0xFFB0ACA4), 0.08f,
-                       juce::Colour (0xFF3A3630), 0.5f } };
+            return { retroBrown.withAlpha (0.85f), juce::Colour (0xFF3A3630), juce::Colour (0xFF6A9A78),
+                     juce::Colour (0xFFA07858), juce::Colour (0xFFC8C0B0), solidCaptionAlpha,
+                     { juce::Colour (0xFF2A2824), 0.15f, juce::Colour (0xFF3A3630).withAlpha (0.5f),
+                       juce::Colour (0xFFB0ACA4), 0.08f, juce::Colour (0xFF3A3630), 0.5f } };
 
         case Theme::dark:
-            return { white.withAlpha (0.85f), juce::Colour (0xFF0A0C12), juce::Colour (0xFF3080C0), juce::Colour (0xFFC06040),
-                     white, std::nullopt,
+            return { white.withAlpha (0.85f), juce::Colour (0xFF0A0C12), juce::Colour (0xFF3080C0),
+                     juce::Colour (0xFFC06040), white, std::nullopt,
                      { juce::Colour (0xFF080C14), 0.25f, white.withAlpha (0.06f), juce::Colour (0xFF3A4050), 0.1f,
                        white.withAlpha (0.08f), 1.0f } };
 

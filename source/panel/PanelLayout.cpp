@@ -95,8 +95,8 @@ BodyLayout bodyLayout (Rect body)
     const auto ductColumnW = juce::jmin (panelW, sliderColumn);
     l.ductSlider = { left + 4, sliderRowTop + 8, juce::jmax (ductColumnW - 8, 0.0f), juce::jmax (sliderRowH - 16, 0.0f) };
     const auto rightOfDuct = panelW - ductColumnW, ventColumnW = juce::jmin (rightOfDuct, sliderColumn);
-    l.ventSlider = { left + ductColumnW + rightOfDuct - ventColumnW + 4, sliderRowTop + 8, juce::jmax (ventColumnW - 8, 0.0f),
-                     juce::jmax (sliderRowH - 16, 0.0f) };
+    l.ventSlider = { left + ductColumnW + rightOfDuct - ventColumnW + 4, sliderRowTop + 8,
+                     juce::jmax (ventColumnW - 8, 0.0f), juce::jmax (sliderRowH - 16, 0.0f) };
     l.ventArea = { left + ductColumnW, sliderRowTop, rightOfDuct - ventColumnW, sliderRowH };
     l.ventSlats = ventSlatsRegion (l.ventArea);
     l.retroVentSlats = retroLouvreRegion (l.ventArea);

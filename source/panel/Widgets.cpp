@@ -202,8 +202,8 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
     g.setColour (face.track);
     g.fillRoundedRectangle (track, radius);
 
-    g.setGradientFill (juce::ColourGradient::vertical (black.withAlpha (face.trackShadowAlpha), trackY, black.withAlpha (0.0f),
-                                                       trackY + 8.0f));
+    g.setGradientFill (juce::ColourGradient::vertical (black.withAlpha (face.trackShadowAlpha), trackY,
+                                                       black.withAlpha (0.0f), trackY + 8.0f));
     g.fillRoundedRectangle (rect (trackX, trackY, trackW, 8.0f), radius);
 
     // Fill, lighter at the bottom where the level starts.
@@ -356,7 +356,8 @@ void KelvaneUI::drawSevenSegmentNumber (juce::Graphics& g, juce::Rectangle<float
                                         juce::Colour onColour)
 {
     const auto numDigits = dangerMode ? 3 : 2;
-    const auto text = juce::String (juce::jlimit (0, kelvane::unit::highestSpeed (dangerMode), value)).paddedLeft ('0', numDigits);
+    const auto shown = juce::jlimit (0, kelvane::unit::highestSpeed (dangerMode), value);
+    const auto text = juce::String (shown).paddedLeft ('0', numDigits);
 
     const auto on = onColour.withMultipliedAlpha (readoutAlphaFactor (*this));
     const auto off = on.withAlpha (0.1f);

@@ -15,7 +15,10 @@ const juce::Colour dangerText (0xFFFF5050);
 
 // How far into the danger range, for the looks: 0 at the fan's top, 1 from 50 speeds above it on.
 constexpr float speedsToFullHeat = 50.0f;
-float heatOf (int speed) { return juce::jlimit (0.0f, 1.0f, ((float) speed - (float) unit::fanTopSpeed) / speedsToFullHeat); }
+float heatOf (int speed)
+{
+    return juce::jlimit (0.0f, 1.0f, ((float) speed - (float) unit::fanTopSpeed) / speedsToFullHeat);
+}
 
 // Slanted 14 px bars, 6 px tall, every 28 px along the top and bottom edges. They start one body
 // height left of the body so that the slant covers the left corner; the clip hides the excess.

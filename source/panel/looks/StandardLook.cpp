@@ -109,5 +109,5 @@ private:
 
 void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> bodyArea, float strain, float fanLevel)
 {
-    body::drawBody (g, bodyArea, StandardLook (*this, isDarkTheme), strain, fanLevel);
+    body::drawBody (g, bodyArea, StandardLook (*this, lookStyle.look == Look::dark), strain, fanLevel);
 }
