@@ -11,68 +11,77 @@ using palette::white;
 
 const juce::Colour retroBrown (0xFF6B5B4A);
 
-// The look's own colours; the theme's parts are filled in by themePartsFor.
-LookStyle ownStyleOf (Look look)
+// The colours every look has of its own: the page's, the tooltips' and the service panel's.
+LookStyle ownColours (Look look, const char* title, juce::Colour background, juce::Colour titleColour,
+                      juce::Colour themeLabel, TooltipColours tooltip, juce::Colour serviceAccent)
 {
     LookStyle s;
     s.look = look;
+    s.title = title;
+    s.background = background;
+    s.titleColour = titleColour;
+    s.themeLabel = themeLabel;
+    s.tooltip = tooltip;
+    s.serviceAccent = serviceAccent;
+    return s;
+}
+
+// The look's own record; the theme's parts are filled in by themePartsFor.
+LookStyle ownStyleOf (Look look)
+{
+    const auto& red = palette::dangerRed;
+    const auto& gold = palette::sparkGold;
 
     switch (look)
     {
         case Look::danger:
-            s.title = "Kelvane  [DANGER]";
-            s.background = juce::Colour (0xFF0A0000);
-            s.titleColour = palette::dangerRed.withAlpha (0.7f);
+        {
+            auto s = ownColours (look, "Kelvane  [DANGER]", juce::Colour (0xFF0A0000), red.withAlpha (0.7f), {},
+                                 { juce::Colour (0xFF1A0808), juce::Colour (0xFFE0A0A0),
+                                   juce::Colour (0xFF802020).withAlpha (0.5f) },
+                                 red);
             s.showsThemeLabels = false;
-            s.tooltip = { juce::Colour (0xFF1A0808), juce::Colour (0xFFE0A0A0), juce::Colour (0xFF802020).withAlpha (0.5f) };
-            s.serviceAccent = palette::dangerRed;
             return s;
+        }
 
         case Look::spark:
-            s.title = "Kelvane  [SPARK]";
-            s.background = juce::Colour (0xFF0E0D0B);
-            s.titleColour = palette::sparkGold.withAlpha (0.5f);
-            s.themeLabel = palette::sparkGold;
+        {
+            auto s = ownColours (look, "Kelvane  [SPARK]", juce::Colour (0xFF0E0D0B), gold.withAlpha (0.5f), gold,
+                                 { juce::Colour (0xFF18170F), juce::Colour (0xFFFFD700),
+                                   juce::Colour (0xFF55502E).withAlpha (0.5f) },
+                                 gold);
             s.themeLabelAlphaScale = 0.25f; // the theme waits until SPARK is left
-            s.tooltip = { juce::Colour (0xFF18170F), juce::Colour (0xFFFFD700), juce::Colour (0xFF55502E).withAlpha (0.5f) };
-            s.serviceAccent = palette::sparkGold;
             s.shadedSlats = SlatShade { juce::Colour (0xFF201E18), juce::Colour (0xFF141310),
                                         juce::Colour (0xFF3A3528).withAlpha (0.22f),
                                         juce::Colour (0xFF2A2820).withAlpha (0.3f), juce::Colour (0xFFFFD700), 0.04f };
             return s;
+        }
 
         case Look::retro:
-            s.title = "Kelvane";
-            s.background = juce::Colour (0xFFD8D0C0);
-            s.titleColour = retroBrown.withAlpha (0.35f);
-            s.themeLabel = juce::Colour (0xFF4A3E2E);
-            s.tooltip = { juce::Colour (0xFF2A2520), juce::Colour (0xFFC8C0B0), retroBrown.withAlpha (0.4f) };
-            s.serviceAccent = palette::lightGreen;
-            return s;
+            return ownColours (look, "Kelvane", juce::Colour (0xFFD8D0C0), retroBrown.withAlpha (0.35f),
+                               juce::Colour (0xFF4A3E2E),
+                               { juce::Colour (0xFF2A2520), juce::Colour (0xFFC8C0B0), retroBrown.withAlpha (0.4f) },
+                               palette::lightGreen);
 
         case Look::dark:
-            s.title = "Kelvane";
-            s.background = juce::Colour (0xFF080A10);
-            s.titleColour = white.withAlpha (0.35f);
-            s.themeLabel = white;
-            s.tooltip = { juce::Colour (0xFF0E1218), juce::Colour (0xFFD8E0E8), juce::Colour (0xFF404858).withAlpha (0.5f) };
-            s.serviceAccent = palette::darkGreen;
+        {
+            auto s = ownColours (look, "Kelvane", juce::Colour (0xFF080A10), white.withAlpha (0.35f), white,
+                                 { juce::Colour (0xFF0E1218), juce::Colour (0xFFD8E0E8),
+                                   juce::Colour (0xFF404858).withAlpha (0.5f) },
+                                 palette::darkGreen);
             s.shadedSlats = SlatShade { juce::Colour (0xFF1A2030), juce::Colour (0xFF0E1220),
                                         juce::Colour (0xFF2A3448).withAlpha (0.18f),
                                         juce::Colour (0xFF1A2030).withAlpha (0.25f), juce::Colour (0xFF2060A0), 0.05f };
             return s;
+        }
 
         case Look::light:
             break;
     }
 
-    s.title = "Kelvane";
-    s.background = juce::Colour (0xFFE9EDF2);
-    s.titleColour = black.withAlpha (0.35f);
-    s.themeLabel = black;
-    s.tooltip = { juce::Colour (0xFFE4E8EC), juce::Colour (0xFF202428), juce::Colour (0xFFA0A8B0).withAlpha (0.5f) };
-    s.serviceAccent = palette::lightGreen;
-    return s;
+    return ownColours (look, "Kelvane", juce::Colour (0xFFE9EDF2), black.withAlpha (0.35f), black,
+                       { juce::Colour (0xFFE4E8EC), juce::Colour (0xFF202428), juce::Colour (0xFFA0A8B0).withAlpha (0.5f) },
+                       palette::lightGreen);
 }
 
 // Captions print more solidly on the Retro and danger panels, which are busier.
