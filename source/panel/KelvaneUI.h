@@ -177,8 +177,8 @@ public:
     void seedMist(); // fills mistParticles from a fresh random seed; called once by the constructor
     kelvane::BlobSprites mistBlobs; // the mist's ellipses, rasterised once per size
 
-    // What the EQ curve is built from. Nudges of the duct and the mix smaller than their tolerance
-    // would not move the curve by a pixel, so they keep the built one.
+    // What the EQ curve is built from, compared as a whole. The duct and the mix match within a
+    // tolerance: nudges smaller than that keep the curve already built.
     struct CurveKey
     {
         int speed = 0, mode = 0;

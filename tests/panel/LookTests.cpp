@@ -473,3 +473,60 @@ TEST (SparkLook, LampLitAndSparksInTheVent)
         }
     EXPECT_GT (goldPixels, 5);
 }
+
+TEST (Looks, DecidedOnceDangerThenSparkThenRetroThenDark)
+{
+    using kelvane::Look, kelvane::Theme;
+    struct Row { const char* name; kelvane::LookState state; Look look; Theme theme; };
+    const Row rows[] = {
+        { "nothing set", {}, Look::light, Theme::light },
+        { "dark", { false, false, false, true }, Look::dark, Theme::dark },
+        { "retro before dark", { false, false, true, true }, Look::retro, Theme::retro },
+        { "spark over the theme", { false, true, true, false }, Look::spark, Theme::retro },
+        { "danger over everything", { true, true, true, true }, Look::danger, Theme::retro },
+        { "switched off keeps the look", { false, false, false, true, false }, Look::dark, Theme::dark },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto style = kelvane::styleFor (row.state);
+        EXPECT_EQ (style.look, row.look) << row.name;
+        EXPECT_EQ (style.theme, row.theme) << row.name;
+        EXPECT_EQ (style.on, row.state.on) << row.name;
+    }
+}
+
+TEST (Looks, ThemeShowsThroughSparkButNotDanger)
+{
+    // The VENT accent and the lamp bezel stay the theme's in SPARK; the spark body's dark slider
+    // faces and pale captions replace the Light theme's. Danger brings its own accents and
+    // captions but keeps the theme's bezel and slider faces. Captions at a slider label's 0.55
+    // unless the look fixes 0.92.
+    struct Row { const char* name; kelvane::LookState state; C vent, duct, bezel, track, caption, sizeLabel; };
+    const Row rows[] = {
+        { "light", {}, C (0xFF4A90C0), C (0xFFD08050), C (0xFF2A2E38), C (0xFFC8CCD4), C (0x8C000000), C (0xD9000000) },
+        { "spark, light theme", { false, true }, C (0xFF4A90C0), C (0xFFD08050), C (0xFF2A2E38), C (0xFF080C14),
+          C (0x8CFFFFFF), C (0xD9FFFFFF) },
+        { "spark, retro theme", { false, true, true }, C (0xFF6A9A78), C (0xFFA07858), C (0xFF3A3630), C (0xFF2A2824),
+          C (0xEBC8C0B0), C (0xD96B5B4A) },
+        { "danger, dark theme", { true, false, false, true }, C (0xFFE05050), C (0xFFE05050), C (0xFF0A0C12), C (0xFF080C14),
+          C (0xEBE8C0C0), C (0xD9FF6060) },
+        { "danger, light theme", { true }, C (0xFFE05050), C (0xFFE05050), C (0xFF2A2E38), C (0xFFC8CCD4), C (0xEBE8C0C0),
+          C (0xD9FF6060) },
+        { "off, light theme", { false, false, false, false, false }, C (0xFF4A90C0), C (0xFFD08050), C (0xFF2A2E38),
+          C (0xFFC8CCD4), C (0x8CFFFFFF), C (0xD9000000) },
+        { "off in danger", { true, false, false, false, false }, C (0xFFE05050), C (0xFFE05050), C (0xFF2A2E38),
+          C (0xFFC8CCD4), C (0xEBE8C0C0), C (0xD9FF6060) },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto style = kelvane::styleFor (row.state);
+        EXPECT_EQ (style.parts.ventAccent, row.vent) << row.name;
+        EXPECT_EQ (style.parts.ductAccent, row.duct) << row.name;
+        EXPECT_EQ (style.parts.bezel, row.bezel) << row.name;
+        EXPECT_EQ (style.parts.slider.track, row.track) << row.name;
+        EXPECT_EQ (style.captionColour (0.55f), row.caption) << row.name;
+        EXPECT_EQ (style.parts.windowSizeLabel, row.sizeLabel) << row.name;
+    }
+}
