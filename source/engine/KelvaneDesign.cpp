@@ -25,7 +25,7 @@ constexpr std::array<ModeVoicing, 3> voicings { {
 
 constexpr float cutQ = 0.4f, cutDepthDb = -2.0f;
 constexpr float lowPassQ = 0.6f, lowPassOpenHz = 22000.0f, lowPassFloorHz = 9000.0f;
-constexpr float ductQ = 0.6f, ductTopHz = 1500.0f, ductDepthDb = -2.2f, ductMinShape = 0.0001f;
+constexpr float ductQ = 0.6f, ductDepthDb = -2.2f, ductMinShape = 0.0001f;
 
 constexpr float fullBandOctaves = 9.965784f; // log2(1000): 20 Hz to 20 kHz
 constexpr float dbPerLostOctave = 0.8f, maxBandCompensationDb = 14.0f, minBandOctaves = 0.3f;
@@ -60,9 +60,9 @@ float dbToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB);
 Bell ductBell (float shape) noexcept
 {
     if (shape > ductMinShape)
-        return { ductTopHz * std::pow (0.2f, shape), ductQ, dbToGain (ductDepthDb * std::sqrt (shape)) };
+        return { unit::ductCentreHz (shape), ductQ, dbToGain (ductDepthDb * std::sqrt (shape)) };
 
-    return { ductTopHz, ductQ, 1.0f };
+    return { (float) unit::ductTopHz, ductQ, 1.0f };
 }
 
 PlainDesign plainDesign (int speed, int mode) noexcept

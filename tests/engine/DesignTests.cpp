@@ -1,6 +1,7 @@
 // The designs the engine assigns, against values worked out by hand from the unit's design tables.
 #include <gtest/gtest.h>
 
+#include "../support/FilterResponse.h"
 #include "EngineProbe.h"
 #include "Signals.h"
 #include "engine/Waveshapers.h"
@@ -10,16 +11,6 @@ using Coeffs = juce::dsp::IIR::Coefficients<float>;
 
 namespace
 {
-Coeffs coefficientsOf (KelvaneDSPProbe& probe, Pair p, int ch = 0)
-{
-    auto c = probe.coefficients (p, ch);
-    Coeffs result;
-    result.coefficients.clearQuick();
-    for (auto v : c)
-        result.coefficients.add (v);
-    return result;
-}
-
 struct Prepared
 {
     explicit Prepared (double rate = 48000.0) { dsp.prepare (rate, 512, 2); }

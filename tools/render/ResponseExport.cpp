@@ -1,8 +1,8 @@
 #include "ResponseExport.h"
 
 #include "../common/PendingFile.h"
+#include "engine/CurveMath.h"
 #include "engine/KelvaneDSP.h"
-#include "panel/CurveMath.h"
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
 
