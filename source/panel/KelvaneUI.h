@@ -48,7 +48,8 @@ public:
 
     // The preset dropdown: built from presetList, shown under the selector without waiting for
     // the choice, which handlePresetMenuResult then acts on (0 when the menu was dismissed).
-    static constexpr int savePresetItemId = 1000, deletePresetItemId = 1001;
+    // Preset i is item i + 1; the two actions take ids below zero, which no list ever reaches.
+    static constexpr int savePresetItemId = -1, deletePresetItemId = -2;
     void showPresetDropdown();
     juce::PopupMenu buildPresetMenu();
     juce::PopupMenu::Options presetMenuOptions();
@@ -71,6 +72,9 @@ public:
     std::function<void (int)> onPresetSelected;
     std::function<void()> onSavePreset;
     std::function<void (int)> onDeletePreset;
+    // Just before the preset menu opens, so that the list can be brought up to date (other windows
+    // share it); false when the menu should not open (a notice about the list is showing instead).
+    std::function<bool()> onPresetMenuOpening;
     std::function<void (const double*, double*, int, int, int, float)> computeResponse;
     std::function<float()> getVentMix;
     std::function<void()> onShowAbout;

@@ -362,6 +362,35 @@ TEST (State, ValuesThatAreNotNumbersIgnoreTheWholeBlob)
     }
 }
 
+// A parameter handed a value that is not a number (by a host's automation, or by a preset file in
+// an older version) is saved as its default, so the project opens again with every other setting.
+TEST (State, ValuesThatAreNotNumbersAreNeverSaved)
+{
+    // The float parameters: whole-number parameters round whatever they are handed.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row { const char* id; float handed; float saved; };
+    const Row rows[] = { { "vent", nan, 1.0f }, { "shape", nan, 0.0f } };
+
+    for (const auto& row : rows)
+    {
+        HostedProcessor host;
+        host.set ("mode", 2.0f);
+        host.processor.apvts.getParameter (row.id)->setValueNotifyingHost (row.handed);
+        const auto blob = save (host.processor);
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        ASSERT_NE (xml, nullptr);
+        for (const auto* param : xml->getChildIterator())
+            EXPECT_TRUE (kelvane::state::isFiniteNumber (param->getStringAttribute ("value")))
+                << row.id << ": " << param->toString();
+
+        HostedProcessor reopened;
+        EXPECT_TRUE (reopened.processor.restoreState (blob.getData(), (int) blob.getSize())) << row.id;
+        EXPECT_EQ (reopened.get (row.id), row.saved) << row.id;
+        EXPECT_EQ (reopened.get ("mode"), 2.0f) << row.id << ": the other settings come back";
+    }
+}
+
 // The fuzzers start from blobs the plug-in really writes. Each seed here is checked against what
 // the plug-in saves today; KELVANE_REGENERATE_SEEDS=1 rewrites them after a deliberate change.
 TEST (State, FuzzSeedsAreBlobsThePlugInWrites)

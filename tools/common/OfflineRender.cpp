@@ -4,8 +4,9 @@
 
 namespace kelvane::offline
 {
-Settings settingsOf (const KelvanePreset& preset)
+Settings settingsOf (const KelvanePreset& stored)
 {
+    const auto preset = applicableValues (stored);
     return { preset.speed, preset.mode, preset.vent, preset.shape, ! preset.enabled, false };
 }
 
