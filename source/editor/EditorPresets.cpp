@@ -3,6 +3,7 @@
 #include "presets/UserPresetFile.h"
 #include "processor/PluginProcessor.h"
 #include "shared/UnitTerms.h"
+#include "shared/ParameterIds.h"
 
 #include <algorithm>
 
@@ -47,11 +48,11 @@ void Kelvane2AudioProcessorEditor::applyPreset (int index)
 
     // The mode goes straight to its parameter: the timer enforces the fan's range afterwards.
     const auto preset = kelvane::applicableValues (all[(size_t) index]);
-    setParameterToValue ("speed", (float) preset.speed);
-    setParameterToValue ("mode", (float) preset.mode);
-    setParameter ("vent", preset.vent);
-    setParameter ("shape", preset.shape);
-    setParameter ("enabled", preset.enabled ? 1.0f : 0.0f);
+    setParameterToValue (kelvane::ids::speed, (float) preset.speed);
+    setParameterToValue (kelvane::ids::mode, (float) preset.mode);
+    setParameter (kelvane::ids::vent, preset.vent);
+    setParameter (kelvane::ids::shape, preset.shape);
+    setParameter (kelvane::ids::enabled, preset.enabled ? 1.0f : 0.0f);
     ui.selectedPresetIndex = index;
     ui.repaint();
 }

@@ -11,6 +11,7 @@
 #include "panel/KelvaneUI.h"
 #include "presets/KelvanePreset.h"
 #include "presets/SharedPresetFile.h"
+#include "shared/ParameterIds.h"
 
 class Kelvane2AudioProcessor;
 
@@ -90,11 +91,11 @@ private:
     void setParameterToValue (const juce::String& id, float plainValue);
 
     // The parameters' live values, looked up once: each read in the 30 Hz mirror is one atomic load.
-    enum class Live { speed, mode, theme, vent, shape, enabled };
+    using Live = kelvane::ids::Parameter;
     float rawValue (Live which) const;
 
     Kelvane2AudioProcessor& processorRef;
-    std::array<const std::atomic<float>*, 6> liveValues {};
+    std::array<const std::atomic<float>*, kelvane::ids::all.size()> liveValues {};
     KelvaneUI ui;
     std::unique_ptr<AboutOverlay> aboutOverlay;
     std::vector<KelvanePreset> factoryPresets;

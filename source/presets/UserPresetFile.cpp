@@ -1,4 +1,5 @@
 #include "presets/UserPresetFile.h"
+#include "shared/ParameterIds.h"
 #include "shared/SmallFiles.h"
 
 #include <cerrno>
@@ -16,11 +17,11 @@ std::unique_ptr<juce::XmlElement> toXml (const KelvanePreset& preset)
 {
     auto element = std::make_unique<juce::XmlElement> (presetTag);
     element->setAttribute ("name", preset.name);
-    element->setAttribute ("speed", preset.speed);
-    element->setAttribute ("mode", preset.mode);
-    element->setAttribute ("vent", (double) preset.vent);
-    element->setAttribute ("shape", (double) preset.shape);
-    element->setAttribute ("enabled", preset.enabled ? 1 : 0);
+    element->setAttribute (kelvane::ids::speed, preset.speed);
+    element->setAttribute (kelvane::ids::mode, preset.mode);
+    element->setAttribute (kelvane::ids::vent, (double) preset.vent);
+    element->setAttribute (kelvane::ids::shape, (double) preset.shape);
+    element->setAttribute (kelvane::ids::enabled, preset.enabled ? 1 : 0);
     return element;
 }
 
@@ -28,11 +29,11 @@ KelvanePreset fromXml (const juce::XmlElement& element)
 {
     KelvanePreset preset;
     preset.name = element.getStringAttribute ("name");
-    preset.speed = element.getIntAttribute ("speed");
-    preset.mode = element.getIntAttribute ("mode");
-    preset.vent = (float) element.getDoubleAttribute ("vent");
-    preset.shape = (float) element.getDoubleAttribute ("shape");
-    preset.enabled = element.getBoolAttribute ("enabled");
+    preset.speed = element.getIntAttribute (kelvane::ids::speed);
+    preset.mode = element.getIntAttribute (kelvane::ids::mode);
+    preset.vent = (float) element.getDoubleAttribute (kelvane::ids::vent);
+    preset.shape = (float) element.getDoubleAttribute (kelvane::ids::shape);
+    preset.enabled = element.getBoolAttribute (kelvane::ids::enabled);
     return preset;
 }
 

@@ -1,11 +1,12 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
+#include "shared/ParameterIds.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Identifier autoGainProperty { "dangerAutoGain" };
+const juce::Identifier autoGainProperty { kelvane::ids::dangerAutoGain };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 } // namespace

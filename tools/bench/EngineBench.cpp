@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/PluginProcessor.h"
+#include "shared/ParameterIds.h"
 
 namespace
 {
@@ -50,18 +51,18 @@ void processorBench (benchmark::State& state, const Regime& regime)
     juce::ScopedJuceInitialiser_GUI juce;
     Kelvane2AudioProcessor processor;
     processor.prepareToPlay (regime.rate, blockSize);
-    setParameter (processor, "speed", (float) regime.speed);
-    setParameter (processor, "mode", (float) regime.mode);
-    setParameter (processor, "shape", regime.duct);
+    setParameter (processor, kelvane::ids::speed, (float) regime.speed);
+    setParameter (processor, kelvane::ids::mode, (float) regime.mode);
+    setParameter (processor, kelvane::ids::shape, regime.duct);
     processor.dangerAutoGain = regime.autoGain;
     auto buffer = noise (blockSize);
     const auto pristine = buffer;
     juce::MidiBuffer midi;
     int block = 0;
 
-    auto* speed = processor.apvts.getRawParameterValue ("speed");
-    auto* mode = processor.apvts.getRawParameterValue ("mode");
-    auto* shape = processor.apvts.getRawParameterValue ("shape");
+    auto* speed = processor.apvts.getRawParameterValue (kelvane::ids::speed);
+    auto* mode = processor.apvts.getRawParameterValue (kelvane::ids::mode);
+    auto* shape = processor.apvts.getRawParameterValue (kelvane::ids::shape);
 
     for (auto _ : state)
     {
