@@ -116,5 +116,11 @@ else
 	error ("unknown step " .. step)
 end
 
+-- Ardour 7.3 now and then frees an export's port channels twice when a session that exported is
+-- closed while the engine still runs ("double free or corruption" in ~PortExportChannel). The
+-- export object is released first and the engine stopped, then the session closes, destroying the
+-- plug-in as usual.
+collectgarbage ()
+AudioEngine:stop (false)
 close_session ()
 say ("done")
