@@ -16,6 +16,8 @@ packages=(
     xvfb xdotool python3 python3-xlib
     calf-plugins x42-plugins
     jalv jackd2 jack-tools desktop-file-utils
+    ardour
+    lintian help2man appstream
 )
 
 missing=()

@@ -3,121 +3,24 @@
 // recorder. Its output must have the spectrum of kelvane-render's at the same setting.
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "../TestMain.h"
-#include "../tools/ToolRunner.h"
+#include "../support/BandLevels.h"
+#include "../support/HostProcesses.h"
 
 #include <csignal>
 #include <cstdlib>
 
 namespace
 {
+using namespace hosttest;
+
 constexpr double rate = 48000.0;
 constexpr int signalSeconds = 3;
 constexpr int recordSeconds = signalSeconds + 5;
-constexpr int waitLimitMs = 30000;
 const juce::String serverName = "kelvane-test-" + juce::String (::getpid());
 const juce::String clientName = "kelvane";
-
-// A child process that is stopped when the test is done with it, however the test ends.
-class Child
-{
-public:
-    Child (const juce::StringArray& command, const juce::File& folder, bool keepStdinOpen = false)
-    {
-        const auto [o, e] = tooltest::streamFiles();
-        out = o, err = e;
-
-        int stdinPipe[2] = { -1, -1 };
-        if (keepStdinOpen ? ::pipe (stdinPipe) != 0 : (stdinPipe[0] = ::open ("/dev/null", O_RDONLY)) < 0)
-            return;
-
-        const tooltest::Command prepared (command[0].toRawUTF8(), juce::StringArray (command.begin() + 1, command.size() - 1),
-                                          folder, out, err);
-        pid = ::fork();
-
-        if (pid == 0)
-            prepared.exec (stdinPipe[0], true);
-
-        // The pipe's write end stays with the test, so the child never sees the end of its input.
-        ::close (stdinPipe[0]);
-        stdinWriter = stdinPipe[1];
-    }
-
-    ~Child() { stop(); }
-
-    bool running()
-    {
-        if (pid <= 0)
-            return false;
-        int status = 0;
-        if (::waitpid (pid, &status, WNOHANG) == pid)
-            return pid = -1, false;
-        return true;
-    }
-
-    // Waits until the child ends on its own; false if it is still running at the deadline.
-    bool waitForExit (int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 20)
-        {
-            if (! running())
-                return true;
-            juce::Thread::sleep (20);
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (running())
-        {
-            ::kill (pid, SIGTERM);
-            if (! waitForExit (5000))
-            {
-                ::kill (pid, SIGKILL);
-                ::waitpid (pid, nullptr, 0);
-                pid = -1;
-            }
-        }
-        if (stdinWriter >= 0)
-            ::close (stdinWriter), stdinWriter = -1;
-    }
-
-    juce::String log() const { return out.loadFileAsString() + err.loadFileAsString(); }
-
-private:
-    pid_t pid = -1;
-    int stdinWriter = -1;
-    juce::File out, err;
-};
-
-// Runs a command to its end and gives its output.
-tooltest::Run runToEnd (const juce::StringArray& command, const juce::File& folder)
-{
-    return tooltest::run ("/bin/sh", { "-c", "exec " + command.joinIntoString (" ") }, folder);
-}
-
-bool waitUntil (const std::function<bool()>& ready)
-{
-    for (int waited = 0; waited < waitLimitMs; waited += 50)
-    {
-        if (ready())
-            return true;
-        juce::Thread::sleep (50);
-    }
-    return false;
-}
-
-juce::StringArray jackPorts (const juce::File& folder)
-{
-    juce::StringArray ports;
-    ports.addLines (runToEnd ({ "jack_lsp" }, folder).out.trim());
-    return ports;
-}
 
 // White noise at a moderate level between stretches of silence: the file player drops a little
 // at the start and stops before its buffer has played out, so the silence is what it loses.
@@ -165,25 +68,6 @@ juce::AudioBuffer<float> noisePart (const juce::AudioBuffer<float>& audio, int o
     return part;
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), rate, (unsigned) audio.getNumChannels(), 32, {}, 0));
-    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
 // The state as a host keeps it for an LV2 plug-in built with JUCE: the blob in JUCE's base-64
 // form under the plug-in's state property.
 void writeLv2State (const juce::File& folder, const juce::MemoryBlock& blob)
@@ -201,74 +85,32 @@ void writeLv2State (const juce::File& folder, const juce::MemoryBlock& blob)
         "    ] .\n");
 }
 
-// Energy per third of an octave, from Hann-windowed frames over the whole signal.
-std::vector<double> bandLevelsDb (const juce::AudioBuffer<float>& audio, const std::vector<double>& bandEdges)
-{
-    constexpr int order = 13, size = 1 << order;
-    juce::dsp::FFT fft (order);
-    juce::dsp::WindowingFunction<float> window (size, juce::dsp::WindowingFunction<float>::hann, false);
-    std::vector<double> power (size / 2, 0.0);
-    std::vector<float> frame (2 * size);
-
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int start = 0; start + size <= audio.getNumSamples(); start += size / 2)
-        {
-            std::fill (frame.begin(), frame.end(), 0.0f);
-            std::copy (audio.getReadPointer (ch, start), audio.getReadPointer (ch, start) + size, frame.begin());
-            window.multiplyWithWindowingTable (frame.data(), size);
-            fft.performFrequencyOnlyForwardTransform (frame.data());
-            for (int k = 0; k < size / 2; ++k)
-                power[(size_t) k] += (double) frame[(size_t) k] * frame[(size_t) k];
-        }
-
-    std::vector<double> levels;
-    for (size_t b = 0; b + 1 < bandEdges.size(); ++b)
-    {
-        double sum = 1.0e-30;
-        for (int k = 0; k < size / 2; ++k)
-            if (const auto hz = k * rate / size; hz >= bandEdges[b] && hz < bandEdges[b + 1])
-                sum += power[(size_t) k];
-        levels.push_back (10.0 * std::log10 (sum));
-    }
-    return levels;
-}
-
-struct ScratchFolder
-{
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    const juce::File folder = juce::File::createTempFile ("kelvane-jalv");
-};
-
 // One pass of in.wav through jalv on a private JACK server with the saved state, recorded into
 // `recorded`. Fatal failures (a server, host or port that never appears) end the test.
 void playThroughJalv (const juce::File& folder, juce::AudioBuffer<float>& recorded)
 {
-    Child server ({ "jackd", "--no-realtime", "--name", serverName, "-d", "dummy", "-r", juce::String ((int) rate), "-p", "256" },
-                  folder);
-    ASSERT_TRUE (waitUntil ([&] { return runToEnd ({ "jack_lsp" }, folder).exitCode == 0 || ! server.running(); })
-                 && server.running())
-        << server.log();
+    const JackServer server (serverName, rate, folder);
+    ASSERT_TRUE (server.isReady()) << server.log();
 
     Child host ({ "jalv", "-x", "-n", clientName, "-l", "state", KELVANE_LV2_URI }, folder, true);
-    ASSERT_TRUE (waitUntil ([&] { return jackPorts (folder).joinIntoString (" ").contains (clientName + ":") || ! host.running(); })
+    ASSERT_TRUE (waitUntil ([&] { return JackServer::ports (folder).joinIntoString (" ").contains (clientName + ":") || ! host.running(); })
                  && host.running())
         << host.log();
 
     juce::StringArray inputs, outputs;
-    for (const auto& port : jackPorts (folder))
+    for (const auto& port : JackServer::ports (folder))
         if (port.startsWith (clientName + ":audio_in_"))
             inputs.add (port);
         else if (port.startsWith (clientName + ":audio_out_"))
             outputs.add (port);
-    ASSERT_EQ (inputs.size(), 2) << jackPorts (folder).joinIntoString (", ");
-    ASSERT_EQ (outputs.size(), 2) << jackPorts (folder).joinIntoString (", ");
+    ASSERT_EQ (inputs.size(), 2) << JackServer::ports (folder).joinIntoString (", ");
+    ASSERT_EQ (outputs.size(), 2) << JackServer::ports (folder).joinIntoString (", ");
 
     folder.getChildFile ("recorded.wav").deleteFile();
     Child recorder ({ "jack-record", "-n", "2", "-t", juce::String (recordSeconds), "-p", clientName + ":audio_out_%d",
                       "recorded.wav" },
                     folder);
-    ASSERT_TRUE (waitUntil ([&] { return jackPorts (folder).joinIntoString (" ").contains ("jack-record") || ! recorder.running(); }))
+    ASSERT_TRUE (waitUntil ([&] { return JackServer::ports (folder).joinIntoString (" ").contains ("jack-record") || ! recorder.running(); }))
         << recorder.log();
 
     // The player connects to the ports its variable names, numbering from 1.
@@ -279,7 +121,6 @@ void playThroughJalv (const juce::File& folder, juce::AudioBuffer<float>& record
     EXPECT_TRUE (player.waitForExit (waitLimitMs)) << player.log();
     EXPECT_TRUE (recorder.waitForExit (waitLimitMs)) << recorder.log();
     host.stop();
-    server.stop();
 
     recorded = readWav (folder.getChildFile ("recorded.wav"));
     ASSERT_EQ (recorded.getNumChannels(), 2) << recorder.log();
@@ -288,12 +129,12 @@ void playThroughJalv (const juce::File& folder, juce::AudioBuffer<float>& record
 
 TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("kelvane-jalv");
     const auto& folder = scratch.folder;
 
     // The reference, and the state blob of the same setting, from kelvane-render.
     const auto input = testSignal();
-    writeWav (folder.getChildFile ("in.wav"), input);
+    writeWav (folder.getChildFile ("in.wav"), input, rate);
     const auto render = tooltest::run (KELVANE_RENDER_PATH,
                                        { "in.wav", "reference.wav", "--speed", "99", "--mode", "HIGH", "--duct", "0.3",
                                          "--vent", "0.9", "--block", "256", "--save-state", "setting.bin" },
@@ -303,20 +144,14 @@ TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
     folder.getChildFile ("setting.bin").loadFileAsData (blob);
     writeLv2State (folder.getChildFile ("state"), blob);
 
-    // A private JACK server that clients reach by name and never start on their own.
-    setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
-    setenv ("JACK_NO_START_SERVER", "1", 1);
-    setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv ("LV2_PATH", juce::File (KELVANE_LV2_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
 
     const auto reference = readWav (folder.getChildFile ("reference.wav"));
     const auto directNoise = noisePart (reference, 0), dryNoise = noisePart (input, 0);
 
     // Thirds of an octave from 50 Hz to 16 kHz: the player's resampler rolls off above that.
-    std::vector<double> edges;
-    for (double hz = 50.0; hz <= 16000.0; hz *= std::pow (2.0, 1.0 / 3.0))
-        edges.push_back (hz);
-    const auto direct = bandLevelsDb (directNoise, edges), dry = bandLevelsDb (dryNoise, edges);
+    const auto edges = thirdOctaveEdges (50.0, 16000.0);
+    const auto direct = bandLevelsDb (directNoise, edges, rate), dry = bandLevelsDb (dryNoise, edges, rate);
 
     // The dummy driver's clients run without real-time priority, so on a busy machine a cycle can
     // miss its deadline and the recording loses a period. A lost period moves a band by tenths of
@@ -337,11 +172,8 @@ TEST (Jalv, RestoresTheSavedStateAndSoundsLikeTheRenderTool)
 
         const auto lag = lagOf (recorded, reference);
         ASSERT_LE (lag + input.getNumSamples(), recorded.getNumSamples()) << "the recording missed the end";
-        hosted = bandLevelsDb (noisePart (recorded, lag), edges);
-
-        worst = 0.0;
-        for (size_t b = 0; b < hosted.size(); ++b)
-            worst = std::max (worst, std::abs (hosted[b] - direct[b]));
+        hosted = bandLevelsDb (noisePart (recorded, lag), edges, rate);
+        worst = largestDifference (hosted, direct);
         std::cout << "pass " << pass << ": largest band difference " << worst << " dB" << std::endl;
         if (worst <= tolerance)
             break;

@@ -1,8 +1,10 @@
 // The Debian package as a user installs it: built by CPack from this build, its file list, its
-// fields, and the plug-in and the render tool run from the unpacked files, not the build folder.
+// fields, Debian's own checks (lintian, the AppStream and desktop entry validators), and the
+// plug-in and the render tool run from the unpacked files, not the build folder.
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "../TestMain.h"
 #include "../tools/ToolRunner.h"
@@ -14,6 +16,12 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
+
+const juce::StringArray commands { "kelvane", "kelvane-render", "kelvane-snapshot", "kelvane-demo" };
+const juce::StringArray pluginLibraries { "usr/lib/vst3/Kelvane.vst3/Contents/x86_64-linux/Kelvane.so",
+                                          "usr/lib/lv2/Kelvane.lv2/libKelvane.so" };
+constexpr int iconSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
+const juce::String metainfo = "usr/share/metainfo/audio.kelvane.kelvane.metainfo.xml";
 
 juce::File scratch;  // the package and its unpacked files
 juce::File unpacked;
@@ -60,18 +68,27 @@ TEST_F (Package, PutsEachPartInItsSystemFolder)
     ASSERT_TRUE (deb.existsAsFile());
     const auto files = packageFiles (deb);
 
-    for (const auto* expected : { "./usr/lib/vst3/Kelvane.vst3/Contents/x86_64-linux/Kelvane.so",
-                                  "./usr/lib/lv2/Kelvane.lv2/manifest.ttl", "./usr/lib/lv2/Kelvane.lv2/dsp.ttl",
-                                  "./usr/lib/lv2/Kelvane.lv2/libKelvane.so", "./usr/bin/kelvane", "./usr/bin/kelvane-render",
-                                  "./usr/bin/kelvane-snapshot", "./usr/bin/kelvane-demo",
-                                  "./usr/share/applications/kelvane.desktop" })
-        EXPECT_TRUE (files.contains (expected)) << expected << " missing from\n" << files.joinIntoString ("\n");
+    juce::StringArray expected { "./usr/lib/vst3/Kelvane.vst3/Contents/x86_64-linux/Kelvane.so",
+                                 "./usr/lib/lv2/Kelvane.lv2/manifest.ttl", "./usr/lib/lv2/Kelvane.lv2/dsp.ttl",
+                                 "./usr/lib/lv2/Kelvane.lv2/libKelvane.so", "./usr/share/applications/kelvane.desktop",
+                                 "./usr/share/doc/kelvane/copyright", "./usr/share/doc/kelvane/changelog.gz", "./" + metainfo };
+    for (const auto& command : commands)
+        expected.addArray ({ "./usr/bin/" + command, "./usr/share/man/man1/" + command + ".1.gz" });
+    for (const auto size : iconSizes)
+        expected.add ("./usr/share/icons/hicolor/" + juce::String (size) + "x" + juce::String (size) + "/apps/kelvane.png");
+
+    for (const auto& file : expected)
+        EXPECT_TRUE (files.contains (file)) << file << " missing from\n" << files.joinIntoString ("\n");
 
     // Nothing outside those folders: no headers, libraries, tests or benchmarks.
+    const juce::StringArray folders { "./usr/lib/vst3/", "./usr/lib/lv2/", "./usr/bin/", "./usr/share/applications/",
+                                      "./usr/share/doc/kelvane/", "./usr/share/man/man1/", "./usr/share/icons/hicolor/",
+                                      "./usr/share/metainfo/" };
+    const juce::StringArray parents { "./", "./usr/", "./usr/lib/", "./usr/share/", "./usr/share/doc/", "./usr/share/man/",
+                                      "./usr/share/icons/" };
     for (const auto& f : files)
-        EXPECT_TRUE (f.startsWith ("./usr/lib/vst3/") || f.startsWith ("./usr/lib/lv2/") || f.startsWith ("./usr/bin/")
-                     || f.startsWith ("./usr/share/applications/") || f.startsWith ("./usr/share/doc/")
-                     || juce::StringArray ({ "./", "./usr/", "./usr/lib/", "./usr/share/" }).contains (f))
+        EXPECT_TRUE (parents.contains (f)
+                     || std::any_of (folders.begin(), folders.end(), [&] (const auto& folder) { return f.startsWith (folder); }))
             << f;
 }
 
@@ -84,9 +101,117 @@ TEST_F (Package, DescribesItselfToDpkg)
     EXPECT_TRUE (fields.contains ("Version: " KELVANE_VERSION)) << fields;
     // The libraries the binaries link, found by dpkg-shlibdeps.
     EXPECT_TRUE (fields.contains ("Depends: ") && fields.contains ("libc6")) << fields;
+}
 
-    const auto validate = shell ("desktop-file-validate " + unpacked.getChildFile ("usr/share/applications/kelvane.desktop").getFullPathName().quoted ('\''));
+// lintian is Debian's own checker: the package must pass it without an error or a warning. Its
+// notes on what could still be better are printed for the record.
+TEST_F (Package, PassesLintian)
+{
+    ASSERT_TRUE (deb.existsAsFile());
+    const auto run = shell ("lintian --display-info --pedantic --no-tag-display-limit " + deb.getFullPathName().quoted ('\''));
+    std::cout << "lintian:\n" << run.out << std::endl;
+    EXPECT_EQ (run.exitCode, 0) << run.err;
+
+    juce::StringArray lines;
+    lines.addLines (run.out);
+    for (const auto& line : lines)
+        EXPECT_FALSE (line.startsWith ("E:") || line.startsWith ("W:") || line.startsWith ("P:")) << line;
+}
+
+TEST_F (Package, HasValidDesktopEntryAndAppStreamMetadata)
+{
+    const auto desktop = unpacked.getChildFile ("usr/share/applications/kelvane.desktop");
+    const auto validate = shell ("desktop-file-validate " + desktop.getFullPathName().quoted ('\''));
     EXPECT_EQ (validate.exitCode, 0) << validate.out << validate.err;
+    EXPECT_TRUE (desktop.loadFileAsString().contains ("\nIcon=kelvane\n"));
+
+    // The project's web address cannot be reached from every machine that runs the tests.
+    const auto appstream = shell ("appstreamcli validate --no-net --pedantic " + unpacked.getChildFile (metainfo).getFullPathName().quoted ('\''));
+    std::cout << "appstreamcli validate:\n" << appstream.out << appstream.err << std::endl;
+    EXPECT_EQ (appstream.exitCode, 0) << appstream.out << appstream.err;
+    const auto xml = juce::XmlDocument::parse (unpacked.getChildFile (metainfo));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildElementAllSubText ("launchable", {}), "kelvane.desktop");
+    EXPECT_TRUE (xml->toString().contains ("<release version=\"" KELVANE_VERSION "\""));
+}
+
+// The changelog's newest entry is this version, so dpkg and lintian read the release it describes.
+TEST_F (Package, ChangelogNamesThisVersion)
+{
+    const auto run = shell ("gzip -dc " + unpacked.getChildFile ("usr/share/doc/kelvane/changelog.gz").getFullPathName().quoted ('\'')
+                            + " | dpkg-parsechangelog -l- -S Version");
+    EXPECT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_EQ (run.out.trim(), KELVANE_VERSION);
+}
+
+// Each command has its manual page, written from the command's own --help: every option the
+// installed program lists is in its page.
+TEST_F (Package, ManualPagesFollowEachCommandsHelp)
+{
+    for (const auto& command : commands)
+    {
+        const auto page = shell ("gzip -dc " + unpacked.getChildFile ("usr/share/man/man1/" + command + ".1.gz").getFullPathName().quoted ('\''));
+        ASSERT_EQ (page.exitCode, 0) << command << ": " << page.err;
+        EXPECT_TRUE (page.out.contains (".TH " + command.toUpperCase() + " \"1\"")) << page.out;
+        EXPECT_TRUE (page.out.contains ("\n" + command + " \\- ")) << command << " has no NAME line:\n" << page.out;
+
+        const auto help = shell ("DISPLAY=kelvane-no-display:0 " + unpacked.getChildFile ("usr/bin/" + command).getFullPathName().quoted ('\'')
+                                 + " --help");
+        ASSERT_EQ (help.exitCode, 0) << command << " --help: " << help.err;
+        // The options are what an option line names before its description (two spaces on).
+        juce::StringArray lines, options;
+        lines.addLines (help.out);
+        for (const auto& line : lines)
+            if (line.trimStart().startsWithChar ('-'))
+                for (const auto& word : juce::StringArray::fromTokens (line.trimStart().upToFirstOccurrenceOf ("  ", false, false), " ,", ""))
+                    if (word.startsWith ("--"))
+                        options.add (word);
+
+        for (const auto& option : options)
+            EXPECT_TRUE (page.out.contains (option.replace ("-", "\\-"))) << command << "'s page lacks " << option;
+        EXPECT_TRUE (options.contains ("--help")) << command << " --help lists no options:\n" << help.out;
+    }
+}
+
+TEST_F (Package, IconIsTheUnitAtTheStandardSizes)
+{
+    for (const auto size : iconSizes)
+    {
+        const auto icon = juce::ImageFileFormat::loadFrom (
+            unpacked.getChildFile ("usr/share/icons/hicolor/" + juce::String (size) + "x" + juce::String (size) + "/apps/kelvane.png"));
+        EXPECT_EQ (icon.getWidth(), size);
+        EXPECT_EQ (icon.getHeight(), size);
+        EXPECT_TRUE (icon.hasAlphaChannel());
+        EXPECT_EQ (icon.getPixelAt (0, 0).getAlpha(), 0) << size;
+        EXPECT_EQ (icon.getPixelAt (size / 2, size / 2).getAlpha(), 255) << size;
+    }
+}
+
+// The binaries are stripped as Debian strips them; their symbols wait in the build folder, each
+// file named by the debug link of the binary it belongs to.
+TEST_F (Package, BinariesAreStrippedWithTheirSymbolsKept)
+{
+    juce::StringArray binaries (pluginLibraries);
+    for (const auto& command : commands)
+        binaries.add ("usr/bin/" + command);
+
+    for (const auto& binary : binaries)
+    {
+        const auto path = unpacked.getChildFile (binary).getFullPathName().quoted ('\'');
+        const auto sections = shell ("readelf -S -W " + path).out;
+        EXPECT_FALSE (sections.contains (" .symtab ") || sections.contains (" .debug_")) << binary << ":\n" << sections;
+
+        const auto link = shell ("readelf --string-dump=.gnu_debuglink " + path + " | awk '/\\[ *0\\]/ {print $3}'").out.trim();
+        EXPECT_EQ (link, juce::File ("/" + binary).getFileName() + ".debug") << binary;
+
+        const auto kept = juce::File (KELVANE_DEBUG_DIR).getChildFile (binary + ".debug");
+        const auto keptSections = shell ("readelf -S -W " + kept.getFullPathName().quoted ('\'')).out;
+        EXPECT_TRUE (keptSections.contains (" .symtab ")) << kept.getFullPathName() << ":\n" << keptSections;
+    }
+
+    // Shared libraries keep no execute bit: they are loaded, never run.
+    for (const auto& library : pluginLibraries)
+        EXPECT_EQ (shell ("stat -c %a " + unpacked.getChildFile (library).getFullPathName().quoted ('\'')).out.trim(), "644") << library;
 }
 
 // JUCE's LV2 hosting looks only in the standard folders, so the run's home links its ~/.lv2 to

@@ -48,6 +48,38 @@ TEST (SnapshotTool, WritesThePictureAtEitherSize)
     folder.deleteRecursively();
 }
 
+// The desktop icon: the unit alone, its casing's rounded corners cut out of the page around it.
+TEST (SnapshotTool, PaintsTheUnitAloneAsASquareIcon)
+{
+    const auto folder = juce::File::createTempFile ("kelvane-snapshot-icon");
+    folder.createDirectory();
+
+    for (const int size : { 16, 48, 256 })
+    {
+        const auto png = folder.getChildFile ("icon.png");
+        const auto run = runSnapshot ({ png.getFullPathName(), "--icon", juce::String (size), "--theme", "dark" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto icon = juce::ImageFileFormat::loadFrom (png);
+        ASSERT_EQ (icon.getWidth(), size);
+        ASSERT_EQ (icon.getHeight(), size);
+
+        // The unit is wider than tall: the square is clear above and below it.
+        for (const auto corner : { juce::Point<int> (0, 0), { size - 1, 0 }, { 0, size - 1 }, { size - 1, size - 1 } })
+            EXPECT_EQ (icon.getPixelAt (corner.x, corner.y).getAlpha(), 0) << size << " px at " << corner.toString();
+        EXPECT_EQ (icon.getPixelAt (size / 2, size / 2).getAlpha(), 255) << size << " px: the unit";
+
+        // Where the unit's box starts, its casing is rounded: the page there is cut away, not painted.
+        int top = 0;
+        while (top < size && icon.getPixelAt (size / 2, top).getAlpha() == 0)
+            ++top;
+        EXPECT_GT (top, size / 10) << size << " px";
+        if (size >= 128) // at smaller sizes the rounding is under a pixel
+            EXPECT_EQ (icon.getPixelAt (1, top + 1).getAlpha(), 0) << size << " px: the casing's rounded corner";
+    }
+
+    folder.deleteRecursively();
+}
+
 TEST (SnapshotTool, BadInput)
 {
     const auto folder = juce::File::createTempFile ("kelvane-snapshot-bad");
@@ -62,6 +94,9 @@ TEST (SnapshotTool, BadInput)
         { "bad theme", { keep.getFullPathName(), "--theme", "neon" }, "--theme" },
         { "bad speed", { keep.getFullPathName(), "--speed", "-1" }, "--speed" },
         { "bad time", { keep.getFullPathName(), "--time", "soon" }, "--time" },
+        { "icon too small", { keep.getFullPathName(), "--icon", "4" }, "--icon" },
+        { "icon too large", { keep.getFullPathName(), "--icon", "4096" }, "--icon" },
+        { "icon not whole", { keep.getFullPathName(), "--icon", "48.5" }, "--icon" },
         { "unknown option", { keep.getFullPathName(), "--sparkle" }, "unknown option" },
         { "output in a missing folder", { folder.getChildFile ("no/such/dir/x.png").getFullPathName() }, "cannot write" },
     };

@@ -49,7 +49,7 @@ juce::String fileNameFor (const KelvanePreset& preset)
     return preset.name.toLowerCase().replaceCharacter (' ', '-') + ".wav";
 }
 
-constexpr auto usage = "usage: kelvane-demo [FOLDER]\n"
+constexpr auto usage = "Usage: kelvane-demo [FOLDER]\n"
                        "\n"
                        "Renders a generated four-second phrase dry and through each factory preset into\n"
                        "FOLDER (default: renders), as 32-bit float WAV files.\n"

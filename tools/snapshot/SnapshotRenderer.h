@@ -15,9 +15,18 @@ struct Request
     offline::Settings settings;
     bool panelOpen = false;
     float time = 0.0f;
+    int iconSize = 0; // when set, the unit alone in an iconSize x iconSize square
     bool help = false;
 };
 
+// The sizes an icon may have: from the smallest a desktop shows to the largest the icon themes
+// hold, still below the unit's own width at the Large size (above it, scaling would only blur).
+constexpr int minIconSize = 8, maxIconSize = 512;
+
 juce::Image render (const Request& request);
+
+// The unit's body without the page and the title, fitted into a square with a transparent
+// background: the desktop entry's icon.
+juce::Image renderIcon (const Request& request);
 bool writePng (const Request& request, juce::String& error);
 } // namespace kelvane::snapshot

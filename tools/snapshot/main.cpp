@@ -3,6 +3,7 @@
 #include "../common/PendingFile.h"
 #include "SnapshotRenderer.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -11,7 +12,7 @@ using namespace kelvane;
 
 juce::String usage()
 {
-    return "usage: kelvane-snapshot OUTPUT.png [options]\n"
+    return "Usage: kelvane-snapshot OUTPUT.png [options]\n"
            "\n"
            "Paints the plug-in window into a PNG, without a display.\n"
            "\n"
@@ -24,6 +25,8 @@ juce::String usage()
            "  --auto-gain           danger mode's automatic gain\n"
            "  --panel-open          the service panel open\n"
            "  --time T              the animation clock (vibration and mist)\n"
+           "  --icon N              only the unit, in an N x N square with a transparent background\n"
+           "                        (N from 8 to 512; painted at the Large size, then scaled)\n"
            "  --help                this text";
 }
 
@@ -56,6 +59,15 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
             const juce::StringArray themes { "light", "dark", "retro" };
             if (reader.value (value, error) && (r.theme = themes.indexOf (value)) < 0)
                 error = "--theme must be light, dark or retro, not '" + value + "'";
+        }
+        else if (arg == "--icon")
+        {
+            if (reader.value (value, error)
+                && (! arguments::parseNumber (value, snapshot::minIconSize, snapshot::maxIconSize, number)
+                    || number != std::floor (number)))
+                error = "--icon must be a whole number of pixels from " + juce::String (snapshot::minIconSize) + " to "
+                        + juce::String (snapshot::maxIconSize) + ", not '" + value + "'";
+            r.iconSize = (int) number;
         }
         else if (arg == "--panel-open")
             r.panelOpen = true;
