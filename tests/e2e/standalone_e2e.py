@@ -9,6 +9,7 @@ every process it starts is ended on every path.
 """
 
 import os
+import select
 import shutil
 import struct
 import subprocess
@@ -17,10 +18,27 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import (FAN, FAN_DRAG_PX, LARGE, MED_BUTTON, OPEN_BUTTON, PRESET_SELECTOR, SIZE_LABEL, SMALL,  # noqa: E402
-                      STEP_PAUSE, TOOLTIPS_OPTION, VENT_VALUE_LINE, WAIT_SECONDS, Failure, PanelWindow,
-                      VirtualDisplay, stop, wait_for)
+from Xlib import X
+from Xlib import display as xdisplay
+
+WAIT_SECONDS = 90  # generous: CI machines are shared and slow
+STEP_PAUSE = 0.4   # lets the window catch up between gestures
+
+SMALL = (560, 420)
+LARGE = (700, 525)
+LIGHT_BACKGROUND = (0xE9, 0xED, 0xF2)  # the page behind the unit in the Light theme
+
+# Points of the Small window (component coordinates), from the layout the unit tests work out by
+# hand: the fan's display, the MED button's centre, OPEN, the VENT value line, the Small/Large label,
+# and with the service panel open the preset selector and the Tooltips option.
+FAN = (300, 150)
+MED_BUTTON = (236.81, 207.34)
+OPEN_BUTTON = (81.56, 134.39)
+VENT_VALUE_LINE = (489.44, 350)
+SIZE_LABEL = (534, 413)
+PRESET_SELECTOR = (425.78, 109.39)
+TOOLTIPS_OPTION = (425.78, 131.34)
+FAN_DRAG_PX = 34  # 34 / 170 of the range 0..99: 19.8 steps
 
 # The preset menu: its own window in near-black, rows of 26 px inside a 2 px border, separators
 # 2 px high. With only the factory presets: three presets, a separator, then "Save current preset...".
@@ -43,7 +61,6 @@ TITLE_BAR_HEIGHT = 26
 WINDOW_BORDER = 1
 
 
-<<<<<<< HEAD
 class Failure(Exception):
     pass
 
@@ -149,28 +166,51 @@ class Session:
         if result.returncode != 0:
             raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
         return result.stdout
-=======
-class Session(PanelWindow):
-    def __init__(self, standalone, screen, home):
-        env = dict(os.environ, DISPLAY=screen.name, HOME=home)
-        env.pop("XDG_CONFIG_HOME", None)
-        super().__init__(screen, env)
-        self.log = open(os.path.join(home, "standalone.log"), "w")
-        self.app = subprocess.Popen([standalone], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for("the Kelvane window", self.find_window)
->>>>>>> issue17
 
     def find_window(self):
         if self.app.poll() is not None:
             raise Failure(f"the Standalone exited early with code {self.app.returncode}")
-<<<<<<< HEAD
         result = subprocess.run(["xdotool", "search", "--name", "^Kelvane$"], env=self.env, capture_output=True,
                                 text=True, timeout=WAIT_SECONDS)
         ids = [i for i in result.stdout.split() if i not in self.others]
-=======
-        ids = self.search("--name", "^Kelvane$")
->>>>>>> issue17
         return ids[0] if ids else None
+
+    def window_geometry(self):
+        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def panel_bounds(self):
+        """Where the panel is on screen: the box of its page colour inside the window."""
+        x, y, w, h = self.window_geometry()
+        return self.screen.box_of_colour(LIGHT_BACKGROUND, x, y, w, h)
+
+    def wait_for_panel(self, size):
+        def probe():
+            bounds = self.panel_bounds()
+            return bounds if bounds and bounds[2:] == size else None
+
+        bounds = wait_for(f"the panel at {size[0]} x {size[1]}", probe)
+        self.origin = bounds[:2]
+
+    def at(self, point):
+        return round(self.origin[0] + point[0]), round(self.origin[1] + point[1])
+
+    def click(self, point, count=1):
+        x, y = self.at(point)
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.1)
+        self.xdotool("click", "--repeat", count, "--delay", 80, 1)
+        time.sleep(STEP_PAUSE)
+
+    def drag(self, start, dy, steps=6):
+        x, y = self.at(start)
+        self.xdotool("mousemove", x, y)
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            time.sleep(0.05)
+            self.xdotool("mousemove", x, y + round(dy * i / steps))
+        self.xdotool("mouseup", 1)
+        time.sleep(STEP_PAUSE)
 
     def choose_from_preset_menu(self, row_offset):
         """Opens the preset menu and clicks the row that starts row_offset px below its border. The menu
@@ -185,7 +225,6 @@ class Session(PanelWindow):
         self.xdotool("click", 1)
         time.sleep(STEP_PAUSE)
 
-<<<<<<< HEAD
     def type_and_return(self, text):
         self.type(text)
         self.xdotool("key", "Return")
@@ -211,8 +250,6 @@ class Session(PanelWindow):
         self.xdotool("key", "Return")
         wait_for("the second window's dialog to close", lambda: self.save_dialog() is None)
 
-=======
->>>>>>> issue17
     def close_window(self):
         x, y, w, _ = self.window_geometry()
         self.xdotool("mousemove", x + w - WINDOW_BORDER - TITLE_BAR_HEIGHT * 6 // 10,
