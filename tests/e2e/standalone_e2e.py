@@ -9,7 +9,6 @@ every process it starts is ended on every path.
 """
 
 import os
-import select
 import shutil
 import struct
 import subprocess
@@ -18,27 +17,10 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-from Xlib import X
-from Xlib import display as xdisplay
-
-WAIT_SECONDS = 90  # generous: CI machines are shared and slow
-STEP_PAUSE = 0.4   # lets the window catch up between gestures
-
-SMALL = (560, 420)
-LARGE = (700, 525)
-LIGHT_BACKGROUND = (0xE9, 0xED, 0xF2)  # the page behind the unit in the Light theme
-
-# Points of the Small window (component coordinates), from the layout the unit tests work out by
-# hand: the fan's display, the MED button's centre, OPEN, the VENT value line, the Small/Large label,
-# and with the service panel open the preset selector and the Tooltips option.
-FAN = (300, 150)
-MED_BUTTON = (236.81, 207.34)
-OPEN_BUTTON = (81.56, 134.39)
-VENT_VALUE_LINE = (489.44, 350)
-SIZE_LABEL = (534, 413)
-PRESET_SELECTOR = (425.78, 109.39)
-TOOLTIPS_OPTION = (425.78, 131.34)
-FAN_DRAG_PX = 34  # 34 / 170 of the range 0..99: 19.8 steps
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import (FAN, FAN_DRAG_PX, LARGE, MED_BUTTON, OPEN_BUTTON, PRESET_SELECTOR, SIZE_LABEL, SMALL,  # noqa: E402
+                      STEP_PAUSE, TOOLTIPS_OPTION, VENT_VALUE_LINE, WAIT_SECONDS, Failure, PanelWindow,
+                      VirtualDisplay, stop, wait_for)
 
 # The preset menu: its own window in near-black, rows of 26 px inside a 2 px border, separators
 # 2 px high. With only the factory presets: three presets, a separator, then "Save current preset...".
@@ -61,156 +43,24 @@ TITLE_BAR_HEIGHT = 26
 WINDOW_BORDER = 1
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, seconds=WAIT_SECONDS, pause=0.2):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = probe()
-        if result:
-            return result
-        time.sleep(pause)
-    raise Failure(f"timed out after {seconds} s waiting for {what}")
-
-
-def read_line(fd):
-    """Reads up to a newline. The server writes its display number and the newline separately, and
-    dies when the pipe is closed between the two."""
-    text = b""
-    deadline = time.monotonic() + WAIT_SECONDS
-    while not text.endswith(b"\n"):
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(fd, 64) if ready else b""
-        if not chunk:
-            break
-        text += chunk
-    return text.decode().strip()
-
-
-class VirtualDisplay:
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = read_line(read_end)
-        os.close(read_end)
-        if not number:
-            raise Failure("Xvfb did not report a display")
-        self.name = ":" + number
-        self.connection = xdisplay.Display(self.name)
-
-    def pixels(self, x, y, w, h):
-        image = self.connection.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
-        return image.data  # 32 bits per pixel: blue, green, red, unused
-
-    def size(self):
-        geometry = self.connection.screen().root.get_geometry()
-        return geometry.width, geometry.height
-
-    def box_of_colour(self, colour, x, y, w, h):
-        """The bounding box, in screen coordinates, of the pixels of one colour in an area."""
-        data = self.pixels(x, y, w, h)
-        pattern = bytes([colour[2], colour[1], colour[0]])
-        xs, ys = [], []
-        for row in range(h):
-            line = data[row * w * 4:(row + 1) * w * 4]
-            found = [i // 4 for i in range(0, len(line), 4) if line[i:i + 3] == pattern]
-            if found:
-                xs += (found[0], found[-1])
-                ys.append(row)
-        if not xs:
-            return None
-        return x + min(xs), y + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
-
-    def close(self):
-        try:
-            self.connection.close()
-        except Exception:
-            pass
-        stop(self.process)
-
-
-def stop(process):
-    """Asks first, so that the display server removes its socket; kills what does not go."""
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(timeout=30)
-
-
-class Session:
+class Session(PanelWindow):
     def __init__(self, standalone, screen, home, column=0, others=()):
-        self.screen = screen
+        env = dict(os.environ, DISPLAY=screen.name, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        super().__init__(screen, env)
         self.column = column
         self.others = {other.window for other in others}
-        self.env = dict(os.environ, DISPLAY=screen.name, HOME=home)
-        self.env.pop("XDG_CONFIG_HOME", None)
         self.log = open(os.path.join(home, f"standalone-{column + 1}.log"), "w")
         self.app = subprocess.Popen([standalone], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for("the Kelvane window", self.find_window)
-        self.origin = None
         # Into its own column, so that neither window covers the other.
         self.xdotool("windowmove", self.window, column * COLUMN_WIDTH + WINDOW_MARGIN, WINDOW_MARGIN)
-
-    def xdotool(self, *args):
-        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
-                                timeout=WAIT_SECONDS)
-        if result.returncode != 0:
-            raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
-        return result.stdout
 
     def find_window(self):
         if self.app.poll() is not None:
             raise Failure(f"the Standalone exited early with code {self.app.returncode}")
-        result = subprocess.run(["xdotool", "search", "--name", "^Kelvane$"], env=self.env, capture_output=True,
-                                text=True, timeout=WAIT_SECONDS)
-        ids = [i for i in result.stdout.split() if i not in self.others]
+        ids = [i for i in self.search("--name", "^Kelvane$") if i not in self.others]
         return ids[0] if ids else None
-
-    def window_geometry(self):
-        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", self.window).split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-    def panel_bounds(self):
-        """Where the panel is on screen: the box of its page colour inside the window."""
-        x, y, w, h = self.window_geometry()
-        return self.screen.box_of_colour(LIGHT_BACKGROUND, x, y, w, h)
-
-    def wait_for_panel(self, size):
-        def probe():
-            bounds = self.panel_bounds()
-            return bounds if bounds and bounds[2:] == size else None
-
-        bounds = wait_for(f"the panel at {size[0]} x {size[1]}", probe)
-        self.origin = bounds[:2]
-
-    def at(self, point):
-        return round(self.origin[0] + point[0]), round(self.origin[1] + point[1])
-
-    def click(self, point, count=1):
-        x, y = self.at(point)
-        self.xdotool("mousemove", x, y)
-        time.sleep(0.1)
-        self.xdotool("click", "--repeat", count, "--delay", 80, 1)
-        time.sleep(STEP_PAUSE)
-
-    def drag(self, start, dy, steps=6):
-        x, y = self.at(start)
-        self.xdotool("mousemove", x, y)
-        self.xdotool("mousedown", 1)
-        for i in range(1, steps + 1):
-            time.sleep(0.05)
-            self.xdotool("mousemove", x, y + round(dy * i / steps))
-        self.xdotool("mouseup", 1)
-        time.sleep(STEP_PAUSE)
 
     def choose_from_preset_menu(self, row_offset):
         """Opens the preset menu and clicks the row that starts row_offset px below its border. The menu
@@ -225,21 +75,10 @@ class Session:
         self.xdotool("click", 1)
         time.sleep(STEP_PAUSE)
 
-    def type_and_return(self, text):
-        self.type(text)
-        self.xdotool("key", "Return")
-        time.sleep(STEP_PAUSE)
-
-    def type(self, text):
-        self.xdotool("type", "--delay", 60, text)
-
     def save_dialog(self):
         """This process's Save Preset dialog while it is on screen. --all: without it xdotool takes a
         window that meets any one of the conditions, such as this process's main window."""
-        result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.app.pid), "--name",
-                                 "^Save Preset$"],
-                                env=self.env, capture_output=True, text=True, timeout=WAIT_SECONDS)
-        ids = result.stdout.split()
+        ids = self.search("--all", "--onlyvisible", "--pid", str(self.app.pid), "--name", "^Save Preset$")
         return ids[0] if ids else None
 
     def confirm_save_dialog(self):
@@ -408,7 +247,7 @@ def main():
     home = tempfile.mkdtemp(prefix="kelvane-e2e-home-")
     screen = None
     try:
-        screen = VirtualDisplay()
+        screen = VirtualDisplay(SCREEN)
         play(standalone, home, screen)
         failures = check(home)
     except Failure as failure:
