@@ -270,9 +270,10 @@ class Ardour
 public:
     explicit Ardour (const juce::File& folder) : workFolder (folder) { startServer(); }
 
-    // A run that failed in the host itself (Ardour 7.3's JACK client now and then garbles its own
-    // requests to the server, which then drops it) is retried on a fresh server; a run that
-    // failed for any other reason is the test's failure.
+    // A run that failed in the host itself is retried on a fresh server: Ardour 7.3 sends JACK
+    // requests from several threads at once, which JACK's client library does not allow, so now
+    // and then a request is garbled and the server drops Ardour, or Ardour cannot register its
+    // ports at start-up. A run that failed for any other reason is the test's failure.
     ::testing::AssertionResult run (const juce::String& step, const juce::File& session, const Format& format,
                                     const juce::StringPairArray& extra = {})
     {
@@ -304,7 +305,7 @@ public:
 private:
     static bool hostFailed (const juce::String& log)
     {
-        return log.contains ("JACK HALTED") || log.contains ("JACK: Could not") || log.contains ("JACK: CheckRes error")
+        return log.contains ("[ERROR]: JACK: ") || log.contains ("JACK HALTED") || log.contains ("Failed to register port")
                || log.contains ("kelvane: engine did not start") || ! log.contains ("kelvane: engine running");
     }
 
