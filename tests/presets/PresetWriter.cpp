@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+constexpr int pauseBetweenChangesMs = 15;
+
 int main (int argc, char* argv[])
 {
     if (argc != 4)
@@ -34,6 +36,11 @@ int main (int argc, char* argv[])
                           seen.notWritten.toRawUTF8(), seen.unreadable.toRawUTF8());
             return 1;
         }
+
+        // Nobody saves twice within milliseconds. Without a pause, this program takes the lock
+        // again before the other one's next try, and on a slow machine the other one gives up
+        // after its wait: starvation, which this test is not about.
+        juce::Thread::sleep (pauseBetweenChangesMs);
     }
 
     return 0;
