@@ -11,6 +11,7 @@
 #include "../support/BandLevels.h"
 #include "../support/HostProcesses.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -270,43 +271,71 @@ class Ardour
 public:
     explicit Ardour (const juce::File& folder) : workFolder (folder) { startServer(); }
 
-    // A run that failed in the host itself is retried on a fresh server: Ardour 7.3 sends JACK
+    // A run that failed in the host itself is retried on a fresh server. Ardour 7.3 sends JACK
     // requests from several threads at once, which JACK's client library does not allow, so now
     // and then a request is garbled and the server drops Ardour, or Ardour cannot register its
-    // ports at start-up. A run that failed for any other reason is the test's failure.
+    // ports at start-up; and now and then it crashes in its own code (its transport master
+    // manager at start-up, its export channels at the end), with or without a plug-in. Each run
+    // reports the stack of a crash (tests/ardour/CrashReport.c): a crash with a frame in one of
+    // Kelvane's bundles, like a run that failed for any other reason, is the test's failure.
     ::testing::AssertionResult run (const juce::String& step, const juce::File& session, const Format& format,
                                     const juce::StringPairArray& extra = {})
     {
+        // Every attempt starts from the session as it was before the first.
+        const ScratchFolder before ("kelvane-ardour-session");
+        if (step != "create")
+            session.copyDirectoryTo (before.folder);
+
         juce::String log;
         for (int attempt = 1; attempt <= hostAttempts; ++attempt)
         {
-            if (step == "create")
-                session.deleteRecursively();
+            session.deleteRecursively();
+            if (step != "create")
+                before.folder.copyDirectoryTo (session);
 
             if (! server->isReady())
                 return ::testing::AssertionFailure() << "the JACK server did not start:\n" << server->log();
 
             const auto exitCode = runOnce (step, session, format, extra, log);
             lastLog = log;
-            if (exitCode == 0 && log.contains ("kelvane: done") && ! hostFailed (log))
+            const auto failure = hostFailure (log);
+            if (exitCode == 0 && log.contains ("kelvane: done") && failure.isEmpty())
                 return ::testing::AssertionSuccess();
-            if (! hostFailed (log) && log.contains ("kelvane: engine running"))
+            if (crashedInPlugin (log) || failure.isEmpty())
                 return ::testing::AssertionFailure() << "ardour7-lua " << step << " (" << format.name << ") exited with " << exitCode
                                                      << ":\n" << log;
 
-            std::cout << "Ardour's " << step << " run failed in JACK (attempt " << attempt << "), on a fresh server again" << std::endl;
+            std::cout << "Ardour's " << step << " run, attempt " << attempt << ": " << failure << "; again on a fresh server"
+                      << std::endl;
             startServer();
         }
-        return ::testing::AssertionFailure() << "Ardour failed in JACK " << hostAttempts << " times; last run:\n" << log;
+        return ::testing::AssertionFailure() << "Ardour failed in its own code " << hostAttempts << " times; last run:\n" << log;
     }
 
     const juce::String& output() const { return lastLog; }
 
 private:
-    static bool hostFailed (const juce::String& log)
+    static bool crashedInPlugin (const juce::String& log)
     {
-        return log.contains ("[ERROR]: JACK: ") || log.contains ("JACK HALTED") || log.contains ("Failed to register port")
-               || log.contains ("kelvane: engine did not start") || ! log.contains ("kelvane: engine running");
+        juce::StringArray lines;
+        lines.addLines (log);
+        return std::any_of (lines.begin(), lines.end(), [] (const juce::String& line) {
+            return line.startsWith ("kelvane-crash-frame: ") && (line.contains ("/Kelvane.vst3/") || line.contains ("/Kelvane.lv2/"));
+        });
+    }
+
+    // How a run failed in the host's own code, empty when it did not.
+    static juce::String hostFailure (const juce::String& log)
+    {
+        if (! log.contains ("kelvane: engine running"))
+            return "Ardour's engine did not start on JACK";
+        if (log.contains ("kelvane-crash: "))
+            return "Ardour crashed in its own code";
+        if (log.contains ("JACK HALTED"))
+            return "the JACK server dropped Ardour";
+        if (log.contains ("[ERROR]: JACK: ") || log.contains ("Failed to register port"))
+            return "Ardour's requests to JACK failed";
+        return {};
     }
 
     void startServer()
@@ -327,7 +356,7 @@ private:
         env.set ("KELVANE_EXPORT_PRESET", exportPreset);
         env.addArray (extra);
 
-        juce::StringArray command { "env" };
+        juce::StringArray command { "env", juce::String ("LD_PRELOAD=") + KELVANE_CRASH_REPORT };
         for (const auto& key : env.getAllKeys())
             command.add (key + "=" + env[key]);
         command.addArray ({ "ardour7-lua", testFiles.getChildFile ("kelvane-session.lua").getFullPathName() });
@@ -527,8 +556,12 @@ TEST_P (ArdourHosting, PlaysAnAutomationRampOnFanSpeed)
     EXPECT_NEAR (levels.back(), highLevel, 0.25 * (highLevel - lowLevel));
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, ArdourHosting, ::testing::Values (vst3Format, lv2Format),
-                          [] (const auto& info) { return info.param.name.toStdString(); });
+namespace
+{
+std::string formatName (const ::testing::TestParamInfo<Format>& test) { return test.param.name.toStdString(); }
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourHosting, ::testing::Values (vst3Format, lv2Format), formatName);
 
 //==============================================================================
 namespace
