@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "shared/UnitTerms.h"
+#include "shared/ParameterIds.h"
 
 #include <cmath>
 
@@ -16,9 +17,8 @@ using namespace kelvane::unit;
 Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
-    const char* ids[] = { "speed", "mode", "theme", "vent", "shape", "enabled" };
     for (size_t i = 0; i < liveValues.size(); ++i)
-        liveValues[i] = processorRef.apvts.getRawParameterValue (ids[i]);
+        liveValues[i] = processorRef.apvts.getRawParameterValue (kelvane::ids::all[i]);
 
     // The host keeps the keyboard (its transport listens for the space bar); only the panel's
     // typed-entry field takes it, while open.
@@ -26,7 +26,7 @@ Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcess
     setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (ui);
 
-    ui.onSpeedChange = [this] (int value) { setParameterToValue ("speed", (float) juce::jlimit (0, maxSpeed, value)); };
+    ui.onSpeedChange = [this] (int value) { setParameterToValue (kelvane::ids::speed, (float) juce::jlimit (0, maxSpeed, value)); };
     ui.onDangerAutoGainChange = [this] (bool on) { processorRef.dangerAutoGain = on; };
 
     if (ui.dangerAutoGain != processorRef.dangerAutoGain.load())
@@ -76,16 +76,16 @@ Kelvane2AudioProcessorEditor::~Kelvane2AudioProcessorEditor() { stopTimer(); }
 void Kelvane2AudioProcessorEditor::bindParameterCallbacks()
 {
     ui.onModeChange = [this] (int value) {
-        setParameterToValue ("mode", (float) juce::jlimit (0, modeSpark, value));
+        setParameterToValue (kelvane::ids::mode, (float) juce::jlimit (0, modeSpark, value));
 
         // Only HIGH keeps the danger range of the fan.
         if (value != modeHigh && (int) rawValue (Live::speed) >= dangerFirstSpeed)
-            setParameterToValue ("speed", (float) fanTopSpeed);
+            setParameterToValue (kelvane::ids::speed, (float) fanTopSpeed);
     };
-    ui.onVentChange = [this] (float value) { setParameter ("vent", juce::jlimit (0.0f, 1.0f, value)); };
-    ui.onCutChange = [this] (float value) { setParameter ("shape", juce::jlimit (0.0f, 1.0f, value)); };
-    ui.onEnabledChange = [this] (bool on) { setParameter ("enabled", on ? 1.0f : 0.0f); };
-    ui.onThemeChange = [this] (int value) { setParameterToValue ("theme", (float) juce::jlimit (0, 2, value)); };
+    ui.onVentChange = [this] (float value) { setParameter (kelvane::ids::vent, juce::jlimit (0.0f, 1.0f, value)); };
+    ui.onCutChange = [this] (float value) { setParameter (kelvane::ids::shape, juce::jlimit (0.0f, 1.0f, value)); };
+    ui.onEnabledChange = [this] (bool on) { setParameter (kelvane::ids::enabled, on ? 1.0f : 0.0f); };
+    ui.onThemeChange = [this] (int value) { setParameterToValue (kelvane::ids::theme, (float) juce::jlimit (0, 2, value)); };
     ui.onServicePanelToggle = [] {};
     ui.computeResponse = [this] (const double* freqs, double* mags, int count, int speed, int mode, float cut) {
         processorRef.dsp.getMagnitudesForParams (speed, mode, cut, freqs, mags, count);
@@ -125,7 +125,7 @@ bool Kelvane2AudioProcessorEditor::mirrorParameters()
 
     if (m != modeHigh && speed >= dangerFirstSpeed)
     {
-        setParameterToValue ("speed", (float) fanTopSpeed);
+        setParameterToValue (kelvane::ids::speed, (float) fanTopSpeed);
         speed = fanTopSpeed;
     }
 

@@ -10,6 +10,8 @@
 
 #include "panel/KelvaneUI.h"
 #include "presets/KelvanePreset.h"
+#include "presets/SharedPresetFile.h"
+#include "shared/ParameterIds.h"
 
 class Kelvane2AudioProcessor;
 
@@ -50,7 +52,7 @@ public:
     void applyScale();
     void refreshPresetList();
     void loadUserPresetsFromFile();
-    bool saveUserPresetsToFile(); // false when the file could not be replaced
+    bool saveUserPresetsToFile(); // false when the file does not hold this window's changes
     void loadScaleFromFile();
     void saveScaleToFile();
     void loadTooltipsFromFile();
@@ -64,6 +66,10 @@ public:
     void savePresetNamed (const juce::String& typedName);
     void deletePreset (int combinedIndex);
 
+    // Brings the user list up to date with the file, which other windows may have changed; what
+    // the preset menu does before it opens. False when a notice about the file shows instead.
+    bool reloadUserPresets();
+
     KelvaneUI& getPanel() { return ui; }
     AboutOverlay* getAboutOverlay() const { return aboutOverlay.get(); }
     const std::vector<KelvanePreset>& getUserPresets() const { return userPresets; }
@@ -76,22 +82,28 @@ private:
     void applyPreset (int combinedIndex);
     std::vector<KelvanePreset> combinedPresets() const;
     KelvanePreset presetFromParameters (const juce::String& name) const;
-    void storeUserPresets();
+    void storeUserPresetChange (const kelvane::PresetChange& change);
+    void showUserPresets (std::vector<KelvanePreset> presets);
+    bool tellAboutPresetFile (const kelvane::UserPresetsSeen& seen);
 
     // One complete host gesture: begin, set, end.
     void setParameter (const juce::String& id, float normalisedValue);
     void setParameterToValue (const juce::String& id, float plainValue);
 
     // The parameters' live values, looked up once: each read in the 30 Hz mirror is one atomic load.
-    enum class Live { speed, mode, theme, vent, shape, enabled };
+    using Live = kelvane::ids::Parameter;
     float rawValue (Live which) const;
 
     Kelvane2AudioProcessor& processorRef;
-    std::array<const std::atomic<float>*, 6> liveValues {};
+    std::array<const std::atomic<float>*, kelvane::ids::all.size()> liveValues {};
     KelvaneUI ui;
     std::unique_ptr<AboutOverlay> aboutOverlay;
     std::vector<KelvanePreset> factoryPresets;
     std::vector<KelvanePreset> userPresets;
+    // Saves and deletes that the file could not take yet: the list shows them, and each later
+    // change tries to write them again, applied to the file as it is then.
+    std::vector<kelvane::PresetChange> unsavedChanges;
+    juce::String lastProblemTold; // a file that stays unreadable is reported once per window
     int windowScale = 0;
     bool showTooltips = false;
 

@@ -56,15 +56,50 @@ SavePresetDialog* openSavePresetDialog (juce::Component* owner, std::function<vo
     return dialog;
 }
 
-KelvaneAlertWindow* showPresetFileProblem (juce::Component* owner, const juce::File& file)
+const juce::String presetNotSavedTitle ("Preset not saved"), presetFileSetAsideTitle ("Presets file set aside"),
+    presetFileUnreadableTitle ("Presets file unreadable");
+
+namespace
 {
-    if (! canShowWindows())
+juce::String noticeTitle (const kelvane::UserPresetsSeen& seen)
+{
+    if (seen.notWritten.isNotEmpty())
+        return presetNotSavedTitle;
+    return seen.setAside ? presetFileSetAsideTitle : presetFileUnreadableTitle;
+}
+
+juce::String noticeText (const juce::File& file, const kelvane::UserPresetsSeen& seen)
+{
+    const auto path = file.getFullPathName();
+    juce::String text;
+
+    if (seen.unreadable.isNotEmpty())
+    {
+        text << "Kelvane could not read " << path << ": " << seen.unreadable << ".\n";
+
+        if (! seen.setAside)
+            return text + "It is left as it is, and no preset can be saved until it is repaired or moved away."
+                        + (seen.notWritten.isNotEmpty() ? " This window keeps your change until it closes." : "");
+
+        text << "It is kept, unchanged, as " << seen.setAside->getFullPathName()
+             << "; your presets start again in a new file.";
+    }
+
+    if (seen.notWritten.isNotEmpty())
+        text << (text.isEmpty() ? "" : "\n") << "Kelvane could not write " << path << ": " << seen.notWritten
+             << ".\nThe file is unchanged; this window keeps your change until it closes, and writes it with your"
+                " next preset change that can be saved.";
+
+    return text;
+}
+} // namespace
+
+KelvaneAlertWindow* showPresetFileNotice (juce::Component* owner, const juce::File& file, const kelvane::UserPresetsSeen& seen)
+{
+    if (! canShowWindows() || (seen.unreadable.isEmpty() && seen.notWritten.isEmpty()))
         return nullptr;
 
-    auto* notice = new KelvaneAlertWindow ("Preset not saved",
-                                           "Kelvane could not write " + file.getFullPathName()
-                                               + ".\nThe file is unchanged; the preset list of this window"
-                                                 " keeps your change until it closes.");
+    auto* notice = new KelvaneAlertWindow (noticeTitle (seen), noticeText (file, seen));
     notice->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     notice->launch (owner, {});
     return notice;

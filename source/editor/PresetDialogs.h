@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/KelvaneAlertLookAndFeel.h"
+#include "presets/SharedPresetFile.h"
 
 #include <functional>
 
@@ -33,6 +34,10 @@ public:
 // (or presses Return). Returns the open dialog, which owns itself, or nothing without a screen.
 SavePresetDialog* openSavePresetDialog (juce::Component* owner, std::function<void (const juce::String&)> onConfirm);
 
-// Tells the user that the preset file could not be written and that the change lives only in
-// the open window. Nothing is shown without a screen.
-KelvaneAlertWindow* showPresetFileProblem (juce::Component* owner, const juce::File& file);
+// Tells the user what became of the preset file when it could not be read or a change could not
+// be written to it: one notice, in the plug-in's look. Nothing is shown when all went well, or
+// without a screen. Returns the notice shown, if any.
+KelvaneAlertWindow* showPresetFileNotice (juce::Component* owner, const juce::File& file, const kelvane::UserPresetsSeen& seen);
+
+// The notices' titles: a change the file does not hold, a file set aside, a file left in the way.
+extern const juce::String presetNotSavedTitle, presetFileSetAsideTitle, presetFileUnreadableTitle;

@@ -13,7 +13,7 @@ void KelvaneDSP::designDanger (int speed, float shape)
     if (shape > design::dangerBandMinShape)
     {
         const auto band = design::dangerBand (shape, sampleRate);
-        filters::assign (dangerBandHighPass, design::makeHighPass (sampleRate, band.loHz, design::q7071));
+        designDangerHighPass (dangerBandHighPass, dangerBandHighPassPrecise, band.loHz);
         filters::assign (dangerBandLowPass, design::makeLowPass (sampleRate, band.hiHz, design::q7071));
         dangerBandGain = design::dangerBandCompensation (band);
     }
@@ -26,17 +26,43 @@ void KelvaneDSP::designDanger (int speed, float shape)
     filters::assign (dangerLowShelf, design::makeLowShelf (sampleRate, tone.lowShelf));
     filters::assign (dangerMidPeak, design::makeBell (sampleRate, tone.midPeak));
     filters::assign (dangerHighShelf, design::makeHighShelf (sampleRate, tone.highShelf));
-    filters::assign (dangerDcBlocker, design::makeHighPass (sampleRate, tone.dcBlockHz, design::q7071));
+    designDangerHighPass (dangerDcBlocker, dangerDcBlockerPrecise, tone.dcBlockHz);
     dangerMakeupGain = tone.makeupGain;
 
     // Entering the regime starts its filters from silence; moving within it keeps their state.
     if (! dangerFiltersLive)
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (auto* pair : { &dangerLowShelf, &dangerMidPeak, &dangerBandLowPass, &dangerBandHighPass,
-                                &dangerHighShelf, &dangerDcBlocker })
-                (*pair)[ch].reset();
+        clearDangerFilters();
 
     dangerFiltersLive = true;
+}
+
+void KelvaneDSP::clearDangerFilters()
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        for (auto* pair : dangerPairs())
+            (*pair)[ch].reset();
+
+        dangerBandHighPassPrecise[ch].reset();
+        dangerDcBlockerPrecise[ch].reset();
+    }
+}
+
+void KelvaneDSP::designDangerHighPass (FilterPair& single, PrecisePair& precise, float cornerHz)
+{
+    if (dangerHighPassesPrecise)
+        filters::assign (precise, design::makePreciseHighPass (sampleRate, cornerHz, design::q7071));
+    else
+        filters::assign (single, design::makeHighPass (sampleRate, cornerHz, design::q7071));
+}
+
+void KelvaneDSP::runDangerHighPass (FilterPair& single, PrecisePair& precise, juce::dsp::AudioBlock<float>& block,
+                                    int ch)
+{
+    if (dangerHighPassesPrecise)
+        filters::run (precise, block, ch);
+    else
+        filters::run (single, block, ch);
 }
 
 void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape,
@@ -52,7 +78,7 @@ void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChan
 
         if (bandLimited)
         {
-            filters::run (dangerBandHighPass, block, ch);
+            runDangerHighPass (dangerBandHighPass, dangerBandHighPassPrecise, block, ch);
             filters::run (dangerBandLowPass, block, ch);
 
             if (dangerBandGain > 1.0f + unityTolerance)
@@ -63,7 +89,7 @@ void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChan
         filters::run (dangerMidPeak, block, ch);
         shapers::tubeSaturate (samples, numSamples, curve);
         filters::run (dangerHighShelf, block, ch);
-        filters::run (dangerDcBlocker, block, ch);
+        runDangerHighPass (dangerDcBlocker, dangerDcBlockerPrecise, block, ch);
 
         if (autoGain && dangerMakeupGain < 1.0f - unityTolerance)
             juce::FloatVectorOperations::multiply (samples, dangerMakeupGain, numSamples);

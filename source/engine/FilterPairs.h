@@ -13,6 +13,12 @@ inline void assign (KelvaneDSP::FilterPair& pair, const design::Biquad& biquad) 
         *filter.coefficients = biquad;
 }
 
+inline void assign (KelvaneDSP::PrecisePair& pair, const design::PreciseBiquad& biquad) noexcept
+{
+    for (auto& filter : pair)
+        filter.setCoefficients (biquad);
+}
+
 // A fresh second-order coefficient object and a cleared state (prepare only: it allocates).
 inline void renew (KelvaneDSP::Filter& filter)
 {
@@ -29,5 +35,10 @@ inline void run (KelvaneDSP::Filter& filter, juce::dsp::AudioBlock<float>& block
 inline void run (KelvaneDSP::FilterPair& pair, juce::dsp::AudioBlock<float>& block, int ch) noexcept
 {
     run (pair[(size_t) ch], block, ch);
+}
+
+inline void run (KelvaneDSP::PrecisePair& pair, juce::dsp::AudioBlock<float>& block, int ch) noexcept
+{
+    pair[(size_t) ch].process (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
 }
 } // namespace kelvane::filters

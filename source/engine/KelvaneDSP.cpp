@@ -48,10 +48,14 @@ void KelvaneDSP::prepare (double rate, int, int)
     maxFilterFreq = sampleRate * design::nyquistGuard;
     curveSampleRate.store (sampleRate);
 
+    dangerHighPassesPrecise = design::dangerHighPassesNeedDouble (sampleRate);
+
     for (int ch = 0; ch < 2; ++ch)
     {
         renewFilters (ch);
         sparkEnvelope[ch] = 0.0f;
+        dangerBandHighPassPrecise[(size_t) ch].reset();
+        dangerDcBlockerPrecise[(size_t) ch].reset();
     }
 
     sparkAttack = onePoleCoefficient (rate, attackSeconds);
@@ -119,7 +123,7 @@ void KelvaneDSP::designPlain (int speed, int mode)
 void KelvaneDSP::clearPlainFilters()
 {
     for (size_t ch = 0; ch < 2; ++ch)
-        for (auto* pair : { &presenceShelf, &presencePeak, &presenceDip, &topLowPass })
+        for (auto* pair : presencePairs())
             (*pair)[ch].reset();
 }
 

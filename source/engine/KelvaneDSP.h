@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "engine/KelvaneDesign.h"
+#include "engine/PreciseBiquad.h"
 
 // The whole signal path: a fixed set of biquads, waveshapers and one envelope follower arranged
 // into the plain, danger and spark chains. Knows nothing of the processor or the panel.
@@ -15,6 +16,7 @@ public:
     using Filter = juce::dsp::IIR::Filter<float>;
     using FilterPair = std::array<Filter, 2>;
     using CoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
+    using PrecisePair = std::array<kelvane::filters::PreciseBiquad, 2>;
 
     static constexpr int maxCurvePoints = 512;
 
@@ -33,13 +35,24 @@ public:
 private:
     friend class KelvaneDSPProbe; // white-box access for the engine's tests
 
+    // The filter groups, each listed once: the plain design's presence filters (the duct bell,
+    // which SPARK runs too, stands apart) and the danger design's six pairs.
+    std::array<FilterPair*, 4> presencePairs() noexcept { return { &presenceShelf, &presencePeak, &presenceDip, &topLowPass }; }
+
+    std::array<FilterPair*, 6> dangerPairs() noexcept
+    {
+        return { &dangerBandHighPass, &dangerBandLowPass, &dangerLowShelf, &dangerMidPeak, &dangerHighShelf, &dangerDcBlocker };
+    }
+
     template <typename Fn>
     void forEachFilterPair (Fn&& fn)
     {
-        for (auto* pair : { &presenceShelf, &presencePeak, &presenceDip, &ductBell, &topLowPass, &sparkHighPass,
-                            &dangerLowShelf, &dangerMidPeak, &dangerBandLowPass, &dangerBandHighPass,
-                            &dangerDcBlocker, &dangerHighShelf })
+        for (auto* pair : presencePairs())
             fn (*pair);
+        for (auto* pair : dangerPairs())
+            fn (*pair);
+        fn (ductBell);
+        fn (sparkHighPass);
     }
 
     void renewFilters (int channel);
@@ -47,6 +60,9 @@ private:
     void clearSparkState();
     void designDanger (int speed, float shape);
     void designPlain (int speed, int mode);
+    void clearDangerFilters();
+    void designDangerHighPass (FilterPair& single, PrecisePair& precise, float cornerHz);
+    void runDangerHighPass (FilterPair& single, PrecisePair& precise, juce::dsp::AudioBlock<float>& block, int ch);
 
     void processPlain (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b);
     void processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape, bool autoGain);
@@ -65,6 +81,10 @@ private:
     float sparkRelease = 0.0f;
     FilterPair dangerLowShelf, dangerMidPeak, dangerBandLowPass, dangerBandHighPass, dangerDcBlocker, dangerHighShelf;
     bool dangerFiltersLive = false;
+    // The same two high-passes in double precision, run instead at rates where a single-precision
+    // biquad cannot hold the 10 Hz corner (decided by prepare).
+    PrecisePair dangerBandHighPassPrecise, dangerDcBlockerPrecise;
+    bool dangerHighPassesPrecise = false;
     float dangerBandGain = 1.0f;
     float dangerMakeupGain = 1.0f;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace kelvane::design
 {
@@ -24,7 +25,7 @@ constexpr std::array<ModeVoicing, 3> voicings { {
 
 constexpr float cutQ = 0.4f, cutDepthDb = -2.0f;
 constexpr float lowPassQ = 0.6f, lowPassOpenHz = 22000.0f, lowPassFloorHz = 9000.0f;
-constexpr float ductQ = 0.6f, ductTopHz = 1500.0f, ductDepthDb = -2.2f, ductMinShape = 0.0001f;
+constexpr float ductQ = 0.6f, ductDepthDb = -2.2f, ductMinShape = 0.0001f;
 
 constexpr float fullBandOctaves = 9.965784f; // log2(1000): 20 Hz to 20 kHz
 constexpr float dbPerLostOctave = 0.8f, maxBandCompensationDb = 14.0f, minBandOctaves = 0.3f;
@@ -59,9 +60,9 @@ float dbToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB);
 Bell ductBell (float shape) noexcept
 {
     if (shape > ductMinShape)
-        return { ductTopHz * std::pow (0.2f, shape), ductQ, dbToGain (ductDepthDb * std::sqrt (shape)) };
+        return { unit::ductCentreHz (shape), ductQ, dbToGain (ductDepthDb * std::sqrt (shape)) };
 
-    return { ductTopHz, ductQ, 1.0f };
+    return { (float) unit::ductTopHz, ductQ, 1.0f };
 }
 
 PlainDesign plainDesign (int speed, int mode) noexcept
@@ -114,7 +115,7 @@ DangerTone dangerTone (int speed) noexcept
     return { { 250.0f, 0.6f, dbToGain (-3.0f - u) },
              { 1500.0f, 0.8f, dbToGain (2.0f + 1.5f * u) },
              { 6000.0f, 0.5f, dbToGain (-0.5f - 1.5f * u) },
-             10.0f,
+             dangerDcBlockHz,
              dbToGain (-4.0f * u) };
 }
 
@@ -162,6 +163,26 @@ Biquad makeLowPass (double rate, float hz, float q) noexcept
 Biquad makeHighPass (double rate, float hz, float q) noexcept
 {
     return Factory::makeHighPass (rate, belowNyquist (hz, rate), q);
+}
+
+bool holdsInSinglePrecision (float hz, double rate) noexcept
+{
+    return rate <= maxSinglePrecisionRatePerCornerHz * (double) hz;
+}
+
+bool dangerHighPassesNeedDouble (double rate) noexcept { return ! holdsInSinglePrecision (dangerDcBlockHz, rate); }
+
+PreciseBiquad makePreciseHighPass (double rate, float hz, float q) noexcept
+{
+    return juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (rate, belowNyquist (hz, rate), q);
+}
+
+double magnitudeOf (const PreciseBiquad& c, double hz, double rate) noexcept
+{
+    const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / rate); // z^-1 on the unit circle
+    const auto numerator = c[0] + z * (c[1] + z * c[2]);
+    const auto denominator = c[3] + z * (c[4] + z * c[5]);
+    return std::abs (numerator / denominator);
 }
 
 PlainBiquads makePlainBiquads (double rate, const PlainDesign& d) noexcept

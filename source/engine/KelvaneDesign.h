@@ -10,6 +10,7 @@
 namespace kelvane::design
 {
 using Biquad = std::array<float, 6>; // b0 b1 b2 a0 a1 a2, as JUCE's array factories return them
+using PreciseBiquad = std::array<double, 6>;
 
 using unit::fanTopSpeed, unit::maxSpeed, unit::modeLow, unit::modeMed, unit::modeHigh, unit::modeSpark;
 using unit::speedFraction, unit::overdrive; // b, and e (u in the danger regime)
@@ -57,6 +58,8 @@ constexpr float dangerBandMinShape = 0.005f;
 DangerBand dangerBand (float shape, double rate) noexcept;
 float dangerBandCompensation (DangerBand band) noexcept; // linear
 
+constexpr float dangerDcBlockHz = 10.0f; // the lowest corner the danger chain designs
+
 struct DangerTone
 {
     Bell lowShelf, midPeak, highShelf;
@@ -78,6 +81,19 @@ Biquad makeHighShelf (double rate, const Bell& shelf) noexcept;
 Biquad makeLowShelf (double rate, const Bell& shelf) noexcept;
 Biquad makeLowPass (double rate, float hz, float q) noexcept;
 Biquad makeHighPass (double rate, float hz, float q) noexcept;
+
+// A single-precision biquad holds a high-pass corner at rates up to this many times its frequency
+// (10 Hz up to 96 kHz), its rounded poles placing the corner within a fifth of the design. Beyond it
+// they crowd the unit circle: at 192 kHz and above, those of a 10 Hz corner land on or past it.
+constexpr double maxSinglePrecisionRatePerCornerHz = 9600.0;
+bool holdsInSinglePrecision (float hz, double rate) noexcept;
+
+// The danger chain's high-passes (its 10 Hz offset filter and the band's lower edge) run in double
+// precision at rates where its lowest corner would not hold in single precision. Decided by the rate
+// alone, so a moving duct never hands a filter's state from one precision to the other.
+bool dangerHighPassesNeedDouble (double rate) noexcept;
+PreciseBiquad makePreciseHighPass (double rate, float hz, float q) noexcept;
+double magnitudeOf (const PreciseBiquad& biquad, double hz, double rate) noexcept;
 
 struct PlainBiquads
 {

@@ -20,10 +20,11 @@ void KelvaneDSP::processPlain (juce::dsp::AudioBlock<float>& block, int numChann
         if (shaping)
             shapers::blendSoftClip (samples, numSamples, inputShaperShare * b);
 
-        for (auto* pair : { &ductBell, &presenceShelf, &presencePeak, &presenceDip, &topLowPass })
+        filters::run (ductBell, block, ch);
+        for (auto* pair : presencePairs())
             filters::run (*pair, block, ch);
 
         if (shaping)
-            shapers::blendSkewedSoftClip (samples, numSamples, outputShaperShare * b);
+            shapers::blendPushedSoftClip (samples, numSamples, outputShaperShare * b);
     }
 }

@@ -22,6 +22,13 @@ struct CurveStages
         for (int i = 0; i < count; ++i)
             magnitudes[i] *= scratch[i];
     }
+
+    // A stage the audio runs in double precision, shown from the same double design.
+    void multiplyIn (const design::PreciseBiquad& biquad) const
+    {
+        for (int i = 0; i < count; ++i)
+            magnitudes[i] *= design::magnitudeOf (biquad, frequencies[i], rate);
+    }
 };
 } // namespace
 
@@ -48,7 +55,10 @@ void KelvaneDSP::getMagnitudesForParams (int speed, int mode, float shape, const
             if (shape > design::dangerBandMinShape)
             {
                 const auto band = design::dangerBand (shape, rate);
-                stages.multiplyIn (*curveBandHighPass, design::makeHighPass (rate, band.loHz, design::q7071));
+                if (design::dangerHighPassesNeedDouble (rate))
+                    stages.multiplyIn (design::makePreciseHighPass (rate, band.loHz, design::q7071));
+                else
+                    stages.multiplyIn (*curveBandHighPass, design::makeHighPass (rate, band.loHz, design::q7071));
                 stages.multiplyIn (*curveBandLowPass, design::makeLowPass (rate, band.hiHz, design::q7071));
             }
 

@@ -16,15 +16,15 @@ void blendSoftClip (float* samples, int numSamples, float amount) noexcept
     }
 }
 
-void blendSkewedSoftClip (float* samples, int numSamples, float amount) noexcept
+void blendPushedSoftClip (float* samples, int numSamples, float amount) noexcept
 {
-    constexpr float skew = 0.1f;
+    constexpr float push = 0.1f;
     const auto dry = 1.0f - amount;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = samples[i];
-        const auto t = x + skew * std::abs (x);
+        const auto t = x + push * x * std::abs (x);
         samples[i] = dry * x + amount * softClip (t);
     }
 }

@@ -23,8 +23,9 @@ inline float softClip (float x) noexcept { return x * fastInvSqrt (1.0f + x * x)
 // x -> (1 - amount) x + amount softClip(x)
 void blendSoftClip (float* samples, int numSamples, float amount) noexcept;
 
-// t = x + 0.1 |x|, x -> (1 - amount) x + amount softClip(t): the plain chain's even-leaning output stage
-void blendSkewedSoftClip (float* samples, int numSamples, float amount) noexcept;
+// t = x + 0.1 x |x|, x -> (1 - amount) x + amount softClip(t): the plain chain's output stage, which
+// pushes peaks a little harder into the clip. Odd like the input stage, so no DC and no even harmonics.
+void blendPushedSoftClip (float* samples, int numSamples, float amount) noexcept;
 
 struct TubeCurve
 {

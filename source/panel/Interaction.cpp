@@ -14,8 +14,6 @@ constexpr float catchReachX = 4.0f, catchReachY = 2.0f;
 constexpr float fanDragSpanPx = 170.0f;     // an upward drag this long sweeps the fan's whole range
 constexpr float fineDragFactor = 0.25f;     // Shift
 constexpr float entryZoneHeight = 12.0f;    // the slider's value line, where a double-click types
-constexpr int ductTopHz = 1500, ductBottomHz = 300;
-constexpr double ductRatio = 0.2;           // the duct's lowest centre as a share of its highest
 
 using kelvane::hit::insideSized;
 using kelvane::hit::isSized;
@@ -32,15 +30,6 @@ bool inEntryZone (juce::Rectangle<float> slider, juce::Point<float> q)
            && q.y >= slider.getBottom() - entryZoneHeight && q.y < slider.getBottom() - 1.0f;
 }
 
-int ductHzFromCut (float cut) { return juce::roundToInt (ductTopHz * std::pow (ductRatio, (double) cut)); }
-
-// The duct's centre falls from 1500 Hz to 300 Hz as cut goes from 0 to 1, by powers of 0.2.
-float cutFromDuctHz (int hz)
-{
-    const auto share = hz < ductBottomHz ? ductRatio : juce::jmin (hz, ductTopHz) / (double) ductTopHz;
-    // + 0: log(1) / log(0.2) is -0, which a host would show as "-0".
-    return juce::jlimit (0.0f, 1.0f, (float) (std::log (share) / std::log (ductRatio))) + 0.0f;
-}
 } // namespace
 
 juce::Point<float> KelvaneUI::bodyPointOf (const juce::MouseEvent& e) const { return e.position - shakeOffset(); }
@@ -298,8 +287,8 @@ void KelvaneUI::mouseDrag (const juce::MouseEvent& e)
 void KelvaneUI::dragFan (juce::Point<float> q, bool fine)
 {
     // The drag stays in the range it started in: it never crosses into or out of danger.
-    const auto top = dangerMode ? maxSpeed : fanTopSpeed;
-    const auto bottom = dangerMode ? dangerFirstSpeed : 0;
+    const auto top = highestSpeed (dangerMode);
+    const auto bottom = lowestSpeed (dangerMode);
     auto delta = (pressPos.y - q.y) / fanDragSpanPx * (float) top;
     if (fine)
         delta *= fineDragFactor;
@@ -319,8 +308,8 @@ void KelvaneUI::mouseUp (const juce::MouseEvent&)
 void KelvaneUI::updateSpeedFromStripPosition (juce::Point<float> q)
 {
     const auto t = juce::jlimit (0.0f, 1.0f, (q.x - speedStripArea.getX()) / speedStripArea.getWidth());
-    const auto s = dangerMode ? dangerFirstSpeed + juce::roundToInt (t * (float) (maxSpeed - dangerFirstSpeed))
-                              : juce::roundToInt (t * (float) fanTopSpeed);
+    const auto bottom = lowestSpeed (dangerMode), top = highestSpeed (dangerMode);
+    const auto s = bottom + juce::roundToInt (t * (float) (top - bottom));
     if (s != speed)
         changeSpeed (s);
 }
@@ -365,7 +354,7 @@ void KelvaneUI::mouseDoubleClick (const juce::MouseEvent& e)
     {
         pctTarget = 2;
         slider = cutSliderArea;
-        pctEditor.setText (juce::String (ductHzFromCut (cut)), true);
+        pctEditor.setText (juce::String (juce::roundToInt (ductCentreHz ((double) cut))), true);
     }
     else
     {
@@ -399,7 +388,7 @@ void KelvaneUI::applyPctInputAndHide()
         }
         else
         {
-            cut = cutFromDuctHz (typed);
+            cut = ductShapeForHz (typed);
             if (onCutChange)
                 onCutChange (cut);
         }

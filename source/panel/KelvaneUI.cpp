@@ -44,7 +44,7 @@ KelvaneUI::~KelvaneUI()
 void KelvaneUI::timerCallback()
 {
     // The clock runs faster with the fan, so vibration and mist speed up with it.
-    animTime += ((float) speed / 99.0f) * 0.1f + 0.025f;
+    animTime += fanLevel (speed) * 0.1f + 0.025f;
 
     if (updateTooltip (juce::Time::getMillisecondCounter()))
         return;
@@ -55,7 +55,7 @@ void KelvaneUI::timerCallback()
 
 juce::Point<float> KelvaneUI::shakeOffset() const
 {
-    const auto top = (float) (dangerMode ? maxSpeed : fanTopSpeed);
+    const auto top = (float) highestSpeed (dangerMode);
     auto base = mode == modeHigh ? 0.5f : mode == modeMed ? 0.12f : 0.04f;
 
     if (dangerMode)

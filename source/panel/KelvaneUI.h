@@ -3,10 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "panel/KelvanePopupLookAndFeel.h"
+#include "panel/LookStyle.h"
 #include "panel/PanelControl.h"
 #include "panel/BlobSprites.h"
 #include "panel/StillLayer.h"
@@ -45,7 +48,8 @@ public:
 
     // The preset dropdown: built from presetList, shown under the selector without waiting for
     // the choice, which handlePresetMenuResult then acts on (0 when the menu was dismissed).
-    static constexpr int savePresetItemId = 1000, deletePresetItemId = 1001;
+    // Preset i is item i + 1; the two actions take ids below zero, which no list ever reaches.
+    static constexpr int savePresetItemId = -1, deletePresetItemId = -2;
     void showPresetDropdown();
     juce::PopupMenu buildPresetMenu();
     juce::PopupMenu::Options presetMenuOptions();
@@ -68,6 +72,9 @@ public:
     std::function<void (int)> onPresetSelected;
     std::function<void()> onSavePreset;
     std::function<void (int)> onDeletePreset;
+    // Just before the preset menu opens, so that the list can be brought up to date (other windows
+    // share it); false when the menu should not open (a notice about the list is showing instead).
+    std::function<bool()> onPresetMenuOpening;
     std::function<void (const double*, double*, int, int, int, float)> computeResponse;
     std::function<float()> getVentMix;
     std::function<void()> onShowAbout;
@@ -90,6 +97,11 @@ public:
     bool isOn = false;
     int speed = 0;
     int mode = 0;
+
+    // The look, decided from the mirrored state as each paint starts; everything the paint draws
+    // takes its colours from it.
+    kelvane::LookState lookState() const;
+    kelvane::LookStyle lookStyle = kelvane::styleFor ({});
 
     // Panel-local state.
     float animTime = 0.0f;
@@ -114,7 +126,8 @@ public:
     juce::Point<float> lastMousePos;
     KelvanePopupLookAndFeel popupLookAndFeel;
 
-    // Where the last paint drew each control (body coordinates unless noted).
+    // Where the last paint drew each control (body coordinates unless noted); the body's are
+    // recorded in one place, as the body is drawn.
     juce::Rectangle<float> fanArea, panelButtonArea, onOffLampArea, ventSliderArea, cutSliderArea, ventSlatsArea;
     std::array<juce::Rectangle<float>, 3> modeButtonAreas;
     juce::Rectangle<float> sparkLampArea, dangerLabelArea, autoGainArea;
@@ -136,7 +149,6 @@ public:
     void drawBodyOff (juce::Graphics& g, juce::Rectangle<float> body);
     void drawBodyRetro (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawRetroGrain (juce::Graphics& g, juce::Rectangle<float> area, float amount);
-    void drawVentSlatsRetro (juce::Graphics& g, juce::Rectangle<float> area);
     void drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box);
     void drawBodySpark (juce::Graphics& g, juce::Rectangle<float> body, float fanLevel);
@@ -144,12 +156,10 @@ public:
 
     // Widgets.
     void drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bounds, float value, juce::Colour accent,
-                             const char* label, juce::Rectangle<float>& outBounds, const juce::String& valueText,
-                             bool showValue);
+                             const char* label, const juce::String& valueText, bool showValue);
     void drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds);
     void drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds);
-    void drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, const char* label,
-                  juce::Rectangle<float>& outBounds, float activity, float mix);
+    void drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, float activity, float mix);
     void drawSparkLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool lit);
     void drawSevenSegmentNumber (juce::Graphics& g, juce::Rectangle<float> bounds, int value, juce::Colour onColour);
     void drawSevenSegmentDigit (juce::Graphics& g, juce::Rectangle<float> bounds, int digit, juce::Colour onColour,
@@ -171,14 +181,30 @@ public:
     void seedMist(); // fills mistParticles from a fresh random seed; called once by the constructor
     kelvane::BlobSprites mistBlobs; // the mist's ellipses, rasterised once per size
 
-    // The EQ curve's paths and the key they were built for.
-    struct CurveCache
+    // What the EQ curve is built from, compared as a whole. The duct and the mix match within a
+    // tolerance: nudges smaller than that keep the curve already built.
+    struct CurveKey
     {
-        juce::Path line, area;
         int speed = 0, mode = 0;
         float cut = 0.0f, mix = 0.0f;
         bool dangerMode = false;
         int width = 0, height = 0;
+
+        static constexpr float cutTolerance = 0.0001f, mixTolerance = 0.001f;
+
+        bool matches (const CurveKey& o) const
+        {
+            return std::tie (speed, mode, dangerMode, width, height)
+                       == std::tie (o.speed, o.mode, o.dangerMode, o.width, o.height)
+                   && std::abs (cut - o.cut) <= cutTolerance && std::abs (mix - o.mix) <= mixTolerance;
+        }
+    };
+
+    // The EQ curve's paths and the key they were built for.
+    struct CurveCache
+    {
+        juce::Path line, area;
+        CurveKey key;
         bool valid = false;
     };
 

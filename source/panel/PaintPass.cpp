@@ -13,17 +13,6 @@ namespace unit = kelvane::unit;
 using unit::modeSpark;
 constexpr float themeLabelHeight = 11.0f;
 
-kelvane::palette::LookState lookStateOf (const KelvaneUI& ui)
-{
-    return { ui.dangerMode, ui.mode == modeSpark, ui.isRetroTheme, ui.isDarkTheme };
-}
-
-kelvane::StillKey stillKeyOf (const KelvaneUI& ui)
-{
-    return { ui.isOn, ui.dangerMode, ui.dangerAutoGain, ui.servicePanelOpen, ui.isDarkTheme, ui.isRetroTheme,
-             ui.mode, ui.speed, ui.scaleIndex, ui.vent, ui.cut };
-}
-
 // What the still image holds: the rows of the title line and of the body over its drop shadows,
 // with a margin that the vibration (under a pixel) never crosses. Above and below, the page is plain.
 juce::Rectangle<int> stillArea (const kelvane::layout::PageLayout& page, juce::Rectangle<int> bounds)
@@ -36,20 +25,18 @@ juce::Rectangle<int> stillArea (const kelvane::layout::PageLayout& page, juce::R
         .withBottom ((int) std::ceil (bottom) + margin)
         .getIntersection (bounds);
 }
-
-juce::String titleText (const KelvaneUI& ui)
-{
-    if (ui.dangerMode)
-        return "Kelvane  [DANGER]";
-    return ui.mode == modeSpark ? "Kelvane  [SPARK]" : "Kelvane";
-}
 } // namespace
 
 using kelvane::drawing::rounded;
 
+kelvane::LookState KelvaneUI::lookState() const
+{
+    return { dangerMode, mode == modeSpark, isRetroTheme, isDarkTheme, isOn };
+}
+
 void KelvaneUI::paint (juce::Graphics& g)
 {
-    const auto palette = kelvane::palette::pagePalette (lookStateOf (*this));
+    lookStyle = kelvane::styleFor (lookState());
     const auto bounds = getLocalBounds().toFloat();
     const auto page = kelvane::layout::pageLayout (bounds);
 
@@ -61,9 +48,9 @@ void KelvaneUI::paint (juce::Graphics& g)
     if (cacheStillParts)
     {
         const auto area = stillArea (page, getLocalBounds());
-        stillLayer.update (stillKeyOf (*this), area, g.getInternalContext().getPhysicalPixelScaleFactor(),
-                           [this, &page, &palette] (juce::Graphics& still) {
-                               still.fillAll (palette.background);
+        stillLayer.update (kelvane::StillKey::of (*this), area, g.getInternalContext().getPhysicalPixelScaleFactor(),
+                           [this, &page] (juce::Graphics& still) {
+                               still.fillAll (lookStyle.background);
                                drawTitleAndBody (still, page.title);
                            });
 
@@ -71,14 +58,14 @@ void KelvaneUI::paint (juce::Graphics& g)
             // The moved image covers all of its area but the outermost pixels.
             juce::Graphics::ScopedSaveState aroundImage (g);
             g.excludeClipRegion (area.reduced (2));
-            g.fillAll (palette.background);
+            g.fillAll (lookStyle.background);
         }
 
         stillLayer.drawImage (g, shake);
     }
     else
     {
-        g.fillAll (palette.background);
+        g.fillAll (lookStyle.background);
     }
 
     juce::Graphics::ScopedSaveState saved (g);
@@ -96,7 +83,7 @@ void KelvaneUI::paint (juce::Graphics& g)
     autoGainScreenArea = autoGainArea + shake;
 
     windowSizeArea = page.windowSize;
-    g.setColour (palette.windowSizeLabel);
+    g.setColour (lookStyle.parts.windowSizeLabel);
     g.setFont (smallFont);
     g.drawText (scaleIndex == 0 ? "Small" : "Large", rounded (windowSizeArea), juce::Justification::centred, true);
 
@@ -106,14 +93,13 @@ void KelvaneUI::paint (juce::Graphics& g)
 
 void KelvaneUI::drawTitleAndBody (juce::Graphics& g, juce::Rectangle<float> titleArea)
 {
-    const auto palette = kelvane::palette::pagePalette (lookStateOf (*this));
-    g.setColour (palette.title);
+    g.setColour (lookStyle.titleColour);
     g.setFont (titleFont);
-    g.drawText (titleText (*this), rounded (titleArea), juce::Justification::left, true);
+    g.drawText (lookStyle.title, rounded (titleArea), juce::Justification::left, true);
     titleHotspot = { titleArea.getX() - 2, titleArea.getY() - 2, titleFont.getStringWidthFloat ("K") + 4,
                      titleArea.getHeight() + 4 };
 
-    if (! dangerMode)
+    if (lookStyle.showsThemeLabels)
         drawThemeLabels (g, titleArea);
 
     drawBody (g, bodyBounds, unit::strain (speed), unit::fanLevel (speed));
@@ -126,36 +112,33 @@ void KelvaneUI::drawEveryFrame (juce::Graphics& g, std::function<void (juce::Gra
 
 void KelvaneUI::drawBody (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel)
 {
-    autoGainArea = {};
+    // Off wins over every look.
+    if (! lookStyle.on)
+        return drawBodyOff (g, body);
 
-    // Off wins over everything; danger and spark override the theme.
-    if (! isOn)
-        drawBodyOff (g, body);
-    else if (dangerMode)
-        drawBodyDanger (g, body, strain, fanLevel);
-    else if (mode == modeSpark)
-        drawBodySpark (g, body, fanLevel);
-    else if (isRetroTheme)
-        drawBodyRetro (g, body, strain, fanLevel);
-    else
-        drawBodyStandard (g, body, strain, fanLevel);
+    switch (lookStyle.look)
+    {
+        case kelvane::Look::danger: return drawBodyDanger (g, body, strain, fanLevel);
+        case kelvane::Look::spark: return drawBodySpark (g, body, fanLevel);
+        case kelvane::Look::retro: return drawBodyRetro (g, body, strain, fanLevel);
+        case kelvane::Look::dark:
+        case kelvane::Look::light: return drawBodyStandard (g, body, strain, fanLevel);
+    }
 }
 
 void KelvaneUI::drawThemeLabels (juce::Graphics& g, juce::Rectangle<float> titleArea)
 {
-    const auto current = isRetroTheme ? 2 : isDarkTheme ? 1 : 0;
+    const auto current = (int) lookStyle.theme;
     const juce::Font plain (themeLabelHeight, juce::Font::plain), bold (themeLabelHeight, juce::Font::bold);
     const char* names[] = { "Light", "Dark", "Retro" };
     themeLabelAreas = kelvane::layout::themeLabelBoxes (titleArea, plain.getStringWidthFloat (names[0]),
                                                         plain.getStringWidthFloat (names[1]),
                                                         plain.getStringWidthFloat (names[2]));
-    const auto colour = kelvane::palette::pagePalette (lookStateOf (*this)).themeLabel;
+    const auto colour = lookStyle.themeLabel;
 
     for (int i = 0; i < 3; ++i)
     {
-        auto alpha = i == current ? 0.95f : 0.45f;
-        if (mode == modeSpark)
-            alpha *= 0.25f;
+        const auto alpha = (i == current ? 0.95f : 0.45f) * lookStyle.themeLabelAlphaScale;
 
         g.setColour (colour.withAlpha (alpha));
         g.setFont (i == current ? bold : plain);

@@ -2,24 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Colours of the page and those shared by several looks of the body.
+// Colours shared by several looks of the body and by the editor's dialogs. What each look shows
+// is its style record's (LookStyle.h).
 namespace kelvane::palette
 {
-// Which look the state asks for, in the order the colour rules test it.
-struct LookState
-{
-    bool danger = false, spark = false, retro = false, dark = false;
-};
-
-struct PagePalette
-{
-    juce::Colour background, title, windowSizeLabel, themeLabel;
-};
-
-PagePalette pagePalette (const LookState& s);
-
-juce::Colour ventAccent (const LookState& s);
-
 // The readout: the look's green below speed 79, then red deepening to 99.
 juce::Colour readoutColour (int speed, bool darkGreen);
 

@@ -34,16 +34,19 @@ PageLayout pageLayout (Rect bounds)
     const Rect title (X + pageMarginX, Y + pageMarginTop, juce::jmax (W - 2 * pageMarginX, 0.0f),
                       juce::jmin (juce::jmax (H - 2 * pageMarginTop, 0.0f), titleHeight));
 
-    const auto avail = juce::jmax (H - 2 * pageMarginTop, 0.0f) - title.getHeight();
-    const auto gap = juce::jmin (avail, bodyGap);
-    const auto rest = avail - gap;
-    const auto w = bodyWidthShare * title.getWidth();
-    const auto h = bodyHeightShare * rest;
-    const Rect body (title.getX() + (title.getWidth() - w) / 2, title.getBottom() + gap + (rest - h) / 2, w, h);
+    const auto belowTitle = juce::jmax (H - 2 * pageMarginTop, 0.0f) - title.getHeight();
+    const auto gap = juce::jmin (belowTitle, bodyGap);
+    const auto bodySpace = belowTitle - gap;
+    const auto bodyW = bodyWidthShare * title.getWidth();
+    const auto bodyH = bodyHeightShare * bodySpace;
+    const Rect body (title.getX() + (title.getWidth() - bodyW) / 2, title.getBottom() + gap + (bodySpace - bodyH) / 2,
+                     bodyW, bodyH);
 
-    const auto s = juce::jmin (H, sizeLabelStrip);
-    const auto b = juce::jmin (sizeLabelWidthShare * W, sizeLabelMaxWidth);
-    const Rect windowSize (X + W - b + 2, Y + H - s + 2, juce::jmax (b - 4, 0.0f), juce::jmax (s - 4, 0.0f));
+    // The Small/Large label sits in the page's bottom-right corner.
+    const auto labelStripH = juce::jmin (H, sizeLabelStrip);
+    const auto labelW = juce::jmin (sizeLabelWidthShare * W, sizeLabelMaxWidth);
+    const Rect windowSize (X + W - labelW + 2, Y + H - labelStripH + 2, juce::jmax (labelW - 4, 0.0f),
+                           juce::jmax (labelStripH - 4, 0.0f));
 
     return { title, body, windowSize };
 }
@@ -52,44 +55,49 @@ BodyLayout bodyLayout (Rect body)
 {
     BodyLayout l;
     const auto x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
-    const auto q = juce::jmax (h - casingVertical, 0.0f);
+    const auto panelsH = juce::jmax (h - casingVertical, 0.0f); // the display and the lower panel together
 
-    const auto px = x + casingInsetX, py = y + casingInsetTop, pw = juce::jmax (w - 2 * casingInsetX, 0.0f);
-    const auto ph = juce::jmin (q, displayHeightShare * h);
-    l.display = { px, py, pw, ph };
-    l.inner = { px + 2, py + 2, juce::jmax (pw - 4, 0.0f), juce::jmax (ph - 4, 0.0f) };
-    l.panelButton = { px + 8, py + 8, juce::jmax (juce::jmin (pw, buttonColumn) - 16, 0.0f), juce::jmax (ph - 16, 0.0f) };
+    // The display panel, and inside it the key's column at its left.
+    const auto left = x + casingInsetX, top = y + casingInsetTop, panelW = juce::jmax (w - 2 * casingInsetX, 0.0f);
+    const auto displayH = juce::jmin (panelsH, displayHeightShare * h);
+    l.display = { left, top, panelW, displayH };
+    l.innerDisplay = { left + 2, top + 2, juce::jmax (panelW - 4, 0.0f), juce::jmax (displayH - 4, 0.0f) };
+    const auto keyColumnW = juce::jmin (panelW, buttonColumn);
+    l.panelButton = { left + 8, top + 8, juce::jmax (keyColumnW - 16, 0.0f), juce::jmax (displayH - 16, 0.0f) };
 
-    const auto a = px + juce::jmin (pw, buttonColumn);
-    const auto rw = pw - juce::jmin (pw, buttonColumn);
-    l.right = { a, py, rw, ph };
-    const auto dw = juce::jmax (rw - 4, 0.0f), dh = juce::jmax (ph - 12, 0.0f);
-    l.readout = { a + half (dw), py + 6, half (dw), dh };
-    l.dangerLabel = { a + rw - labelBoxFromRight, py + 6 + dh - labelBoxH, labelBoxW, labelBoxH };
-    l.dangerReadout = { a + dangerReadoutFrom * dw, py + 6, dangerReadoutShare * dw, dh };
+    // The readout side, right of the key's column.
+    const auto sideLeft = left + keyColumnW;
+    const auto sideW = panelW - keyColumnW;
+    l.readoutSide = { sideLeft, top, sideW, displayH };
+    const auto readoutSpanW = juce::jmax (sideW - 4, 0.0f), readoutH = juce::jmax (displayH - 12, 0.0f);
+    l.readout = { sideLeft + half (readoutSpanW), top + 6, half (readoutSpanW), readoutH };
+    l.dangerLabel = { sideLeft + sideW - labelBoxFromRight, top + 6 + readoutH - labelBoxH, labelBoxW, labelBoxH };
+    l.dangerReadout = { sideLeft + dangerReadoutFrom * readoutSpanW, top + 6, dangerReadoutShare * readoutSpanW, readoutH };
     l.autoGain = { l.dangerLabel.getX(), l.dangerLabel.getY() - autoGainH, labelBoxW, autoGainH };
 
-    const auto ly = py + ph, lh = q - ph;
-    l.lower = { px, ly, pw, lh };
+    // The lower panel: a row of keys and lamps, then the sliders and the vent.
+    const auto lowerTop = top + displayH, lowerH = panelsH - displayH;
+    l.lowerPanel = { left, lowerTop, panelW, lowerH };
 
-    const auto rh = juce::jmin (lh, rowHeightMax);
-    const auto rowX = px + 14, by = ly + 8, bh = juce::jmax (rh - 16, 0.0f);
-    const auto iw = juce::jmax (pw - 28, 0.0f);
-    const auto lw = juce::jmin (iw, 0.2f * iw);
-    const auto pitch = (iw - lw) / 3;
+    const auto keyRowH = juce::jmin (lowerH, rowHeightMax);
+    const auto rowLeft = left + 14, keyTop = lowerTop + 8, keyH = juce::jmax (keyRowH - 16, 0.0f);
+    const auto rowW = juce::jmax (panelW - 28, 0.0f);
+    const auto lampsW = juce::jmin (rowW, 0.2f * rowW);
+    const auto keyPitch = (rowW - lampsW) / 3;
 
     for (int i = 0; i < 3; ++i)
-        l.modeButtons[(size_t) i] = { rowX + (float) i * pitch, by, pitch - 1, bh };
+        l.modeButtons[(size_t) i] = { rowLeft + (float) i * keyPitch, keyTop, keyPitch - 1, keyH };
 
-    l.onOffLamp = { rowX + iw - lw, by, half (lw), bh };
-    l.sparkLamp = { rowX + iw - lw + half (lw), by, lw - half (lw), bh };
+    l.onOffLamp = { rowLeft + rowW - lampsW, keyTop, half (lampsW), keyH };
+    l.sparkLamp = { rowLeft + rowW - lampsW + half (lampsW), keyTop, lampsW - half (lampsW), keyH };
 
-    const auto ay = ly + rh, ah = lh - rh;
-    const auto c1 = juce::jmin (pw, sliderColumn);
-    l.ductSlider = { px + 4, ay + 8, juce::jmax (c1 - 8, 0.0f), juce::jmax (ah - 16, 0.0f) };
-    const auto rem = pw - c1, c2 = juce::jmin (rem, sliderColumn);
-    l.ventSlider = { px + c1 + rem - c2 + 4, ay + 8, juce::jmax (c2 - 8, 0.0f), juce::jmax (ah - 16, 0.0f) };
-    l.ventArea = { px + c1, ay, rem - c2, ah };
+    const auto sliderRowTop = lowerTop + keyRowH, sliderRowH = lowerH - keyRowH;
+    const auto ductColumnW = juce::jmin (panelW, sliderColumn);
+    l.ductSlider = { left + 4, sliderRowTop + 8, juce::jmax (ductColumnW - 8, 0.0f), juce::jmax (sliderRowH - 16, 0.0f) };
+    const auto rightOfDuct = panelW - ductColumnW, ventColumnW = juce::jmin (rightOfDuct, sliderColumn);
+    l.ventSlider = { left + ductColumnW + rightOfDuct - ventColumnW + 4, sliderRowTop + 8,
+                     juce::jmax (ventColumnW - 8, 0.0f), juce::jmax (sliderRowH - 16, 0.0f) };
+    l.ventArea = { left + ductColumnW, sliderRowTop, rightOfDuct - ventColumnW, sliderRowH };
     l.ventSlats = ventSlatsRegion (l.ventArea);
     l.retroVentSlats = retroLouvreRegion (l.ventArea);
     return l;

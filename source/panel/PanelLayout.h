@@ -19,22 +19,25 @@ struct PageLayout
 
 PageLayout pageLayout (Rect bounds);
 
+// The body, top to bottom: the display panel (the fan's drag area) with the OPEN/CLOSE key at its
+// left and the readout's side to the right of it; the lower panel with the row of mode keys and
+// lamps, and under it the DUCT slider, the vent and the VENT slider.
 struct BodyLayout
 {
-    Rect display;     // P, also the fan area
-    Rect inner;       // I
-    Rect panelButton; // K
-    Rect right;       // R: readout or service panel
-    Rect readout;     // D
-    Rect dangerLabel; // L
+    Rect display;       // the display panel; a drag on it turns the fan
+    Rect innerDisplay;  // the display's inner panel, inside its 2 px frame
+    Rect panelButton;   // the OPEN/CLOSE key of the service panel
+    Rect readoutSide;   // right of that key: the readout, or the service panel when it is open
+    Rect readout;       // the speed readout, the right half of the readout side
+    Rect dangerLabel;   // the DANGER MODE caption, at the readout side's bottom right
     Rect dangerReadout; // the danger look's wider readout, three digits
-    Rect autoGain;      // the danger look's AUTO-GAIN switch, right above L
-    Rect lower;       // LP
+    Rect autoGain;      // the danger look's AUTO-GAIN switch, right above the DANGER MODE caption
+    Rect lowerPanel;    // everything below the display
     std::array<Rect, 3> modeButtons;
     Rect onOffLamp, sparkLamp;
     Rect ductSlider, ventSlider;
-    Rect ventArea;  // V, between the sliders
-    Rect ventSlats; // where the slats are, for relative vent drags
+    Rect ventArea;       // the vent, between the sliders
+    Rect ventSlats;      // where the slats are, for relative vent drags
     Rect retroVentSlats; // the same for the Retro look's taller louvre stack
 };
 
@@ -53,10 +56,10 @@ struct BarStack
     Rect glowBelow (int i) const; // the lit strip in the opening under bar i
 };
 
-// The seven slats or grille bars in the vent area V, filling `share` of their pitch.
+// The seven slats or grille bars in the vent area, filling `share` of their pitch.
 BarStack ventBars (Rect ventArea, float share);
 
-// The Retro look's ten louvres in the vent area V, filling `share` of their pitch.
+// The Retro look's ten louvres in the vent area, filling `share` of their pitch.
 BarStack retroLouvres (Rect ventArea, float share);
 
 // Where the title line can draw: the title area, grown to the theme labels' height when it is lower.

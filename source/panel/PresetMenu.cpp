@@ -48,6 +48,9 @@ juce::PopupMenu::Options KelvaneUI::presetMenuOptions()
 
 void KelvaneUI::showPresetDropdown()
 {
+    if (onPresetMenuOpening && ! onPresetMenuOpening())
+        return;
+
     // The panel can go while the menu is open (the host closes the window).
     juce::Component::SafePointer<KelvaneUI> panel (this);
     buildPresetMenu().showMenuAsync (presetMenuOptions(), [panel] (int result) {

@@ -1,9 +1,8 @@
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
 
-#include "panel/CurveMath.h"
+#include "engine/CurveMath.h"
 #include "panel/Drawing.h"
-#include "panel/Palette.h"
 
 #include <array>
 #include <cmath>
@@ -11,7 +10,6 @@
 
 namespace
 {
-using kelvane::unit::modeSpark;
 constexpr int numPoints = kelvane::curve::numPoints;
 constexpr int lastPoint = numPoints - 1;
 
@@ -143,19 +141,11 @@ float xForHz (Rect area, double hz)
 } // namespace
 
 //==============================================================================
-juce::Colour KelvaneUI::servicePanelAccent() const
-{
-    namespace palette = kelvane::palette;
-
-    return dangerMode         ? palette::dangerRed
-         : mode == modeSpark  ? palette::sparkGold
-         : isDarkTheme        ? palette::darkGreen
-                              : palette::lightGreen;
-}
+juce::Colour KelvaneUI::servicePanelAccent() const { return kelvane::styleFor (lookState()).serviceAccent; }
 
 void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    const auto accent = servicePanelAccent();
+    const auto accent = lookStyle.serviceAccent;
 
     const auto x0 = bounds.getX() + 4.0f;
     const auto y0 = bounds.getY() + 3.0f;
@@ -191,7 +181,7 @@ void KelvaneUI::drawServicePanel (juce::Graphics& g, juce::Rectangle<float> boun
     drawButtonBox (g, strip, accent, 0.12f, 0.3f, 3.0f, 0.6f);
 
     // The strip spans the whole range of the current regime, so in danger mode 100 fills about 60%.
-    const auto topSpeed = dangerMode ? 166.0f : 99.0f;
+    const auto topSpeed = (float) kelvane::unit::highestSpeed (dangerMode);
     const auto fillW = juce::jmax (strip.getWidth() * juce::jlimit (0.0f, 1.0f, (float) speed / topSpeed), 0.0f);
 
     if (fillW > 1.0f)
@@ -221,20 +211,12 @@ void KelvaneUI::drawEQCurve (juce::Graphics& g, juce::Rectangle<float> area, juc
     const auto height = (int) h;
 
     auto& cache = curveCache;
-    const auto cacheHit = cache.valid && cache.speed == speed && cache.mode == mode
-                          && cache.dangerMode == dangerMode && std::abs (cut - cache.cut) <= 0.0001f
-                          && std::abs (mix - cache.mix) <= 0.001f && cache.width == width && cache.height == height;
+    const CurveKey key { speed, mode, cut, mix, dangerMode, width, height };
 
     // Rebuilding costs 256 response evaluations, so an idle unit repaints from the cache.
-    if (! cacheHit)
+    if (! (cache.valid && key.matches (cache.key)))
     {
-        cache.speed = speed;
-        cache.mode = mode;
-        cache.cut = cut;
-        cache.mix = mix;
-        cache.dangerMode = dangerMode;
-        cache.width = width;
-        cache.height = height;
+        cache.key = key;
         cache.valid = true;
 
         const auto freqs = kelvane::curve::frequencies();

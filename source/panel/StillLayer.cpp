@@ -43,13 +43,6 @@ void moveByFraction (const juce::Image& source, juce::Image& dest, int fx, int f
 }
 } // namespace
 
-bool StillKey::operator== (const StillKey& o) const
-{
-    return isOn == o.isOn && dangerMode == o.dangerMode && dangerAutoGain == o.dangerAutoGain
-        && servicePanelOpen == o.servicePanelOpen && isDarkTheme == o.isDarkTheme && isRetroTheme == o.isRetroTheme
-        && mode == o.mode && speed == o.speed && scaleIndex == o.scaleIndex && vent == o.vent && cut == o.cut;
-}
-
 void StillLayer::update (const StillKey& key, juce::Rectangle<int> area, float pixelScale, const Part& drawStill)
 {
     if (valid && key == drawnFor && area == drawnArea && pixelScale == drawnScale)

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 // The panel's picture split in two: what only changes when a value, the size or the look changes is
@@ -12,6 +13,7 @@
 namespace kelvane
 {
 // Everything the still parts are drawn from besides the size: a change in any of them redraws the image.
+// `fields` is the one list of them: the key is read from the panel and compared through it.
 struct StillKey
 {
     bool isOn = false, dangerMode = false, dangerAutoGain = false, servicePanelOpen = false;
@@ -19,7 +21,23 @@ struct StillKey
     int mode = 0, speed = 0, scaleIndex = 0;
     float vent = 0.0f, cut = 0.0f;
 
-    bool operator== (const StillKey& o) const;
+    template <typename State>
+    static auto fields (State& s)
+    {
+        return std::tie (s.isOn, s.dangerMode, s.dangerAutoGain, s.servicePanelOpen, s.isDarkTheme, s.isRetroTheme,
+                         s.mode, s.speed, s.scaleIndex, s.vent, s.cut);
+    }
+
+    // The key of anything that has these members under these names: the panel.
+    template <typename State>
+    static StillKey of (const State& state)
+    {
+        StillKey key;
+        fields (key) = fields (state);
+        return key;
+    }
+
+    bool operator== (const StillKey& o) const { return fields (*this) == fields (o); }
     bool operator!= (const StillKey& o) const { return ! (*this == o); }
 };
 

@@ -1,23 +1,9 @@
 #include "panel/KelvaneUI.h"
 #include "panel/TooltipBox.h"
-#include "shared/UnitTerms.h"
 
 // Hover help: which control the pointer rests on, when its text shows, and the box it shows in.
 namespace kelvane::tooltip
 {
-Colours coloursFor (const palette::LookState& look)
-{
-    if (look.danger)
-        return { juce::Colour (0xFF1A0808), juce::Colour (0xFFE0A0A0), juce::Colour (0xFF802020).withAlpha (0.5f) };
-    if (look.spark)
-        return { juce::Colour (0xFF18170F), juce::Colour (0xFFFFD700), juce::Colour (0xFF55502E).withAlpha (0.5f) };
-    if (look.retro)
-        return { juce::Colour (0xFF2A2520), juce::Colour (0xFFC8C0B0), juce::Colour (0xFF6B5B4A).withAlpha (0.4f) };
-    if (look.dark)
-        return { juce::Colour (0xFF0E1218), juce::Colour (0xFFD8E0E8), juce::Colour (0xFF404858).withAlpha (0.5f) };
-    return { juce::Colour (0xFFE4E8EC), juce::Colour (0xFF202428), juce::Colour (0xFFA0A8B0).withAlpha (0.5f) };
-}
-
 juce::Rectangle<float> boxFor (juce::Rectangle<float> bounds, juce::Point<float> pointer, float textWidth)
 {
     constexpr float margin = 6.0f, offsetX = 10.0f, offsetY = 8.0f, flipGap = 6.0f, liftGap = 4.0f, edgeNudge = 4.0f;
@@ -131,7 +117,7 @@ void KelvaneUI::drawTooltip (juce::Graphics& g)
     using namespace kelvane;
     const juce::Font font (tooltip::fontHeight, juce::Font::plain);
     const auto box = tooltip::boxFor (getLocalBounds().toFloat(), lastMousePos, font.getStringWidthFloat (tooltipText));
-    const auto colours = tooltip::coloursFor ({ dangerMode, mode == unit::modeSpark, isRetroTheme, isDarkTheme });
+    const auto& colours = lookStyle.tooltip;
     constexpr float corner = 3.0f, outline = 0.8f, textHeight = 55.0f;
     constexpr int maxLines = 5;
 

@@ -10,13 +10,10 @@
 
 namespace
 {
-using kelvane::unit::modeSpark;
 using kelvane::unit::modeHigh;
 
 using kelvane::palette::black;
 using kelvane::palette::white;
-
-bool isSparkLook (const KelvaneUI& ui) { return ui.mode == modeSpark; }
 
 juce::Rectangle<float> rect (float x, float y, float w, float h) { return { x, y, w, h }; }
 
@@ -28,49 +25,6 @@ juce::Rectangle<float> disc (float cx, float cy, float radius)
 juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
 constexpr float sliderLabelAlpha = 0.55f, lampCaptionAlpha = 0.65f, valueLineAlpha = 0.75f;
-
-// The colour of slider labels and lamp captions: pale on the dark looks, black on the light one.
-// Danger and Retro print more solidly because their panels are busier. The switched-off unit is
-// dark grey in every theme, so black would vanish on it.
-juce::Colour captionColour (const KelvaneUI& ui, float plainAlpha)
-{
-    const auto onDarkBody = ui.isDarkTheme || isSparkLook (ui) || ! ui.isOn;
-    const auto base = ui.dangerMode   ? juce::Colour (0xFFE8C0C0)
-                    : ui.isRetroTheme ? juce::Colour (0xFFC8C0B0)
-                    : onDarkBody      ? white
-                                      : black;
-
-    return base.withAlpha (ui.dangerMode || ui.isRetroTheme ? 0.92f : plainAlpha);
-}
-
-// The slider's surfaces: the spark look sits on a dark panel, so it shares the Dark theme's.
-enum class Surface
-{
-    retro,
-    dark,
-    light
-};
-
-Surface sliderSurface (const KelvaneUI& ui)
-{
-    if (ui.isRetroTheme)
-        return Surface::retro;
-
-    return ui.isDarkTheme || isSparkLook (ui) ? Surface::dark : Surface::light;
-}
-
-template <typename T>
-T bySurface (Surface surface, T retro, T dark, T light)
-{
-    switch (surface)
-    {
-        case Surface::retro: return retro;
-        case Surface::dark: return dark;
-        case Surface::light: return light;
-    }
-
-    return light;
-}
 
 // Like jlimit, but a squashed slider can invert the range; then the lower bound wins.
 float clampLowerFirst (float value, float lower, float upper)
@@ -108,14 +62,6 @@ void drawHalos (juce::Graphics& g, float cx, float cy, float r, const LampLight&
     }
 }
 
-juce::Colour bezelColour (const KelvaneUI& ui)
-{
-    if (ui.isRetroTheme)
-        return juce::Colour (0xFF3A3630);
-
-    return juce::Colour (ui.isDarkTheme ? 0xFF0A0C12 : 0xFF2A2E38);
-}
-
 void drawLamp (juce::Graphics& g, const KelvaneUI& ui, juce::Rectangle<float> bounds, const LampLight& light,
                const juce::String& caption)
 {
@@ -125,7 +71,7 @@ void drawLamp (juce::Graphics& g, const KelvaneUI& ui, juce::Rectangle<float> bo
 
     drawHalos (g, cx, cy, r, light);
 
-    g.setColour (bezelColour (ui));
+    g.setColour (ui.lookStyle.parts.bezel);
     g.fillEllipse (disc (cx, cy, r + 1.5f));
 
     g.setColour (light.colour);
@@ -136,7 +82,7 @@ void drawLamp (juce::Graphics& g, const KelvaneUI& ui, juce::Rectangle<float> bo
 
     const auto captionBox = rect (bounds.getX(), cy + r + 2.0f, bounds.getWidth(), 11.0f);
     kelvane::drawing::text (g, caption, captionBox, juce::Justification::centredTop,
-                            captionColour (ui, lampCaptionAlpha), boldFont (8.0f));
+                            ui.lookStyle.captionColour (lampCaptionAlpha), boldFont (8.0f));
 }
 
 //==============================================================================
@@ -223,18 +169,15 @@ float readoutAlphaFactor (const KelvaneUI& ui)
 
 //==============================================================================
 void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bounds, float value, juce::Colour accent,
-                                    const char* label, juce::Rectangle<float>& outBounds,
-                                    const juce::String& valueText, bool showValue)
+                                    const char* label, const juce::String& valueText, bool showValue)
 {
-    outBounds = bounds;
-
     const auto x = bounds.getX();
     const auto y = bounds.getY();
     const auto w = bounds.getWidth();
     const auto h = bounds.getHeight();
     const auto v = value;
-    const auto surface = sliderSurface (*this);
-    const auto textColour = captionColour (*this, sliderLabelAlpha);
+    const auto& face = lookStyle.parts.slider;
+    const auto textColour = lookStyle.captionColour (sliderLabelAlpha);
 
     // Label, shrunk to fit a narrow slider.
     constexpr float labelHeight = 7.5f;
@@ -256,12 +199,11 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
     const auto radius = trackW / 2.0f;
     const auto track = rect (trackX, trackY, trackW, trackH);
 
-    g.setColour (juce::Colour (bySurface<juce::uint32> (surface, 0xFF2A2824, 0xFF080C14, 0xFFC8CCD4)));
+    g.setColour (face.track);
     g.fillRoundedRectangle (track, radius);
 
-    const auto shadowAlpha = bySurface (surface, 0.15f, 0.25f, 0.08f);
-    g.setGradientFill (juce::ColourGradient::vertical (black.withAlpha (shadowAlpha), trackY, black.withAlpha (0.0f),
-                                                       trackY + 8.0f));
+    g.setGradientFill (juce::ColourGradient::vertical (black.withAlpha (face.trackShadowAlpha), trackY,
+                                                       black.withAlpha (0.0f), trackY + 8.0f));
     g.fillRoundedRectangle (rect (trackX, trackY, trackW, 8.0f), radius);
 
     // Fill, lighter at the bottom where the level starts.
@@ -273,13 +215,12 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
 
     if (v > 0.02f)
     {
-        g.setColour (accent.withAlpha (0.12f * v * (isRetroTheme ? 0.5f : 1.0f)));
+        g.setColour (accent.withAlpha (0.12f * v * face.fillGlowShare));
         const auto glow = rect (trackX - 2.0f, fillTop, juce::jmax (trackW + 4.0f, 0.0f), juce::jmax (fillH, 0.0f));
         g.fillRoundedRectangle (glow, trackW / 2.0f + 2.0f);
     }
 
-    g.setColour (bySurface (surface, juce::Colour (0xFF3A3630).withAlpha (0.5f), white.withAlpha (0.06f),
-                            black.withAlpha (0.08f)));
+    g.setColour (face.trackOutline);
     g.drawRoundedRectangle (track, radius, 0.8f);
 
     // Thumb.
@@ -292,18 +233,17 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
     g.setColour (black.withAlpha (0.25f));
     g.fillRoundedRectangle (thumb.translated (0.0f, 1.5f), thumbRadius);
 
-    const juce::Colour thumbBase (bySurface<juce::uint32> (surface, 0xFFB0ACA4, 0xFF3A4050, 0xFFF0F2F6));
-    g.setGradientFill (juce::ColourGradient::vertical (thumbBase.brighter (0.2f), thumbY, thumbBase.darker (0.15f),
+    g.setGradientFill (juce::ColourGradient::vertical (face.thumb.brighter (0.2f), thumbY, face.thumb.darker (0.15f),
                                                        thumbY + thumbH));
     g.fillRoundedRectangle (thumb, thumbRadius);
 
-    g.setColour (white.withAlpha (bySurface (surface, 0.08f, 0.1f, 0.35f)));
+    g.setColour (white.withAlpha (face.thumbHighlightAlpha));
     g.fillRoundedRectangle (thumb.withHeight (4.8f), thumbRadius);
 
     g.setColour (accent.withAlpha (0.5f));
     g.drawLine (thumbX + 5.0f, thumbY + 6.0f, thumbX + thumbW - 5.0f, thumbY + 6.0f, 1.2f);
 
-    g.setColour (bySurface (surface, juce::Colour (0xFF3A3630), white.withAlpha (0.08f), black.withAlpha (0.1f)));
+    g.setColour (face.thumbOutline);
     g.drawRoundedRectangle (thumb, thumbRadius, 0.7f);
 
     // Value line; also where a typed value is entered.
@@ -317,11 +257,6 @@ void KelvaneUI::drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bo
 
 void KelvaneUI::drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    const auto accent = dangerMode     ? juce::Colour (0xFFE05050)
-                      : isRetroTheme   ? juce::Colour (0xFFA07858)
-                      : isDarkTheme    ? juce::Colour (0xFFC06040)
-                                       : juce::Colour (0xFFD08050);
-
     // In danger mode the duct sets the saturator's band, not a frequency, so it reads as a percentage.
     juce::String valueText;
 
@@ -335,11 +270,11 @@ void KelvaneUI::drawCutSlider (juce::Graphics& g, juce::Rectangle<float> bounds)
     }
     else
     {
-        const auto hz = 1500.0f * std::pow (0.2f, cut);
+        const auto hz = kelvane::unit::ductCentreHz (cut);
         valueText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (juce::roundToInt (hz));
     }
 
-    drawVerticalSlider (g, bounds, cut, accent, "DUCT", cutSliderArea, valueText, true);
+    drawVerticalSlider (g, bounds, cut, lookStyle.parts.ductAccent, "DUCT", valueText, true);
 }
 
 void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
@@ -349,26 +284,14 @@ void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
     const auto radius = 4.0f + 2.0f * vent;
     const auto highlightH = juce::jmax (0.2f * slats.thickness, 0.0f);
 
-    struct ShadedSlat
-    {
-        juce::uint32 top, bottom, highlight;
-        float highlightAlpha;
-        juce::uint32 outline;
-        float outlineAlpha;
-        juce::uint32 glow;
-        float glowPerVent;
-    };
-
-    constexpr ShadedSlat sparkSlat { 0xFF201E18, 0xFF141310, 0xFF3A3528, 0.22f, 0xFF2A2820, 0.3f, 0xFFFFD700, 0.04f };
-    constexpr ShadedSlat darkSlat { 0xFF1A2030, 0xFF0E1220, 0xFF2A3448, 0.18f, 0xFF1A2030, 0.25f, 0xFF2060A0, 0.05f };
-    const auto* shaded = isSparkLook (*this) ? &sparkSlat : isDarkTheme ? &darkSlat : nullptr;
+    const auto& shaded = lookStyle.shadedSlats;
 
     for (int i = 0; i < slats.count; ++i)
     {
         const auto slat = slats.bar (i);
         const auto highlight = slat.withHeight (highlightH);
 
-        if (shaded == nullptr)
+        if (! shaded)
         {
             g.setColour (black.withAlpha (0.09f - 0.03f * vent));
             g.fillRoundedRectangle (slat, radius);
@@ -382,32 +305,26 @@ void KelvaneUI::drawVentSlats (juce::Graphics& g, juce::Rectangle<float> bounds)
             continue;
         }
 
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (shaded->top), slat.getY(),
-                                                           juce::Colour (shaded->bottom), slat.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (shaded->top, slat.getY(), shaded->bottom, slat.getBottom()));
         g.fillRoundedRectangle (slat, radius);
 
-        g.setColour (juce::Colour (shaded->highlight).withAlpha (shaded->highlightAlpha));
+        g.setColour (shaded->highlight);
         g.fillRoundedRectangle (highlight, radius);
 
-        g.setColour (juce::Colour (shaded->outline).withAlpha (shaded->outlineAlpha));
+        g.setColour (shaded->outline);
         g.drawRoundedRectangle (slat, radius, 0.5f);
 
         // Light through the opening below each louvre.
         if (vent > 0.1f)
         {
-            g.setColour (juce::Colour (shaded->glow).withAlpha (shaded->glowPerVent * vent));
+            g.setColour (shaded->glow.withAlpha (shaded->glowPerVent * vent));
             g.fillRoundedRectangle (slats.glowBelow (i), 2.0f);
         }
     }
 }
 
-void KelvaneUI::drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, const char* label,
-                         juce::Rectangle<float>& outBounds, float activity, float mix)
+void KelvaneUI::drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool on, float activity, float mix)
 {
-    juce::ignoreUnused (label); // the caption follows the state, not the caller's label
-
-    outBounds = bounds;
-
     const auto a = juce::jlimit (0.0f, 1.0f, activity);
     const auto m = juce::jlimit (0.0f, 1.0f, mix);
     const auto litColour = juce::Colour (0xFFCC2222).interpolatedWith (juce::Colour (0xFF00E03A), m);
@@ -427,8 +344,6 @@ void KelvaneUI::drawLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool 
 
 void KelvaneUI::drawSparkLED (juce::Graphics& g, juce::Rectangle<float> bounds, bool lit)
 {
-    sparkLampArea = bounds;
-
     LampLight light;
     light.colour = juce::Colour (lit ? 0xFFFFD700 : 0xFF504818);
     light.glow = lit ? 0.14f : 0.04f;
@@ -441,7 +356,8 @@ void KelvaneUI::drawSevenSegmentNumber (juce::Graphics& g, juce::Rectangle<float
                                         juce::Colour onColour)
 {
     const auto numDigits = dangerMode ? 3 : 2;
-    const auto text = juce::String (juce::jlimit (0, dangerMode ? 166 : 99, value)).paddedLeft ('0', numDigits);
+    const auto shown = juce::jlimit (0, kelvane::unit::highestSpeed (dangerMode), value);
+    const auto text = juce::String (shown).paddedLeft ('0', numDigits);
 
     const auto on = onColour.withMultipliedAlpha (readoutAlphaFactor (*this));
     const auto off = on.withAlpha (0.1f);

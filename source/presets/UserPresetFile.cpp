@@ -1,5 +1,10 @@
 #include "presets/UserPresetFile.h"
+#include "shared/ParameterIds.h"
 #include "shared/SmallFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace kelvane
 {
@@ -12,11 +17,11 @@ std::unique_ptr<juce::XmlElement> toXml (const KelvanePreset& preset)
 {
     auto element = std::make_unique<juce::XmlElement> (presetTag);
     element->setAttribute ("name", preset.name);
-    element->setAttribute ("speed", preset.speed);
-    element->setAttribute ("mode", preset.mode);
-    element->setAttribute ("vent", (double) preset.vent);
-    element->setAttribute ("shape", (double) preset.shape);
-    element->setAttribute ("enabled", preset.enabled ? 1 : 0);
+    element->setAttribute (kelvane::ids::speed, preset.speed);
+    element->setAttribute (kelvane::ids::mode, preset.mode);
+    element->setAttribute (kelvane::ids::vent, (double) preset.vent);
+    element->setAttribute (kelvane::ids::shape, (double) preset.shape);
+    element->setAttribute (kelvane::ids::enabled, preset.enabled ? 1 : 0);
     return element;
 }
 
@@ -24,11 +29,11 @@ KelvanePreset fromXml (const juce::XmlElement& element)
 {
     KelvanePreset preset;
     preset.name = element.getStringAttribute ("name");
-    preset.speed = element.getIntAttribute ("speed");
-    preset.mode = element.getIntAttribute ("mode");
-    preset.vent = (float) element.getDoubleAttribute ("vent");
-    preset.shape = (float) element.getDoubleAttribute ("shape");
-    preset.enabled = element.getBoolAttribute ("enabled");
+    preset.speed = element.getIntAttribute (kelvane::ids::speed);
+    preset.mode = element.getIntAttribute (kelvane::ids::mode);
+    preset.vent = (float) element.getDoubleAttribute (kelvane::ids::vent);
+    preset.shape = (float) element.getDoubleAttribute (kelvane::ids::shape);
+    preset.enabled = element.getBoolAttribute (kelvane::ids::enabled);
     return preset;
 }
 
@@ -66,9 +71,11 @@ juce::File userPresetsFile() { return files::userDataFolder().getChildFile ("use
 
 juce::String userPresetsToText (const std::vector<KelvanePreset>& presets)
 {
+    // Prepended from the end: appending walks the whole list each time, which a list of tens of
+    // thousands of presets would feel.
     juce::XmlElement root (rootTag);
-    for (const auto& preset : presets)
-        root.addChildElement (toXml (preset).release());
+    for (auto preset = presets.rbegin(); preset != presets.rend(); ++preset)
+        root.prependChildElement (toXml (*preset).release());
 
     return root.toString(); // the default format: declaration, indented children, CR LF
 }
@@ -78,44 +85,109 @@ std::optional<std::vector<KelvanePreset>> userPresetsFromText (const juce::Strin
     return presetsFrom (juce::XmlDocument::parse (text));
 }
 
-std::optional<std::vector<KelvanePreset>> readUserPresets (const juce::File& file)
+UserPresetFileContents readUserPresetFile (const juce::File& file)
 {
-    // Far more presets than anyone keeps; a file cut off at the limit would not parse anyway.
-    constexpr size_t maxFileBytes = 16 * 1024 * 1024;
+    using Status = UserPresetFileContents::Status;
+    const auto target = followLinks (file);
+    UserPresetFileContents contents;
 
-    const auto read = files::readRegularFile (file, maxFileBytes);
-    if (! read || ! read->complete)
-        return std::nullopt;
+    const auto unreadable = [&contents] (const juce::String& why) {
+        contents.status = Status::unreadable;
+        contents.problem = why;
+        return contents;
+    };
 
-    return userPresetsFromText (files::textFromBytes (read->bytes.getData(), read->bytes.getSize()));
+    struct stat info {};
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT ? contents : unreadable ("it cannot be opened (" + juce::String (std::strerror (errno)) + ")");
+
+    if (! S_ISREG (info.st_mode))
+        return unreadable ("it is not a regular file");
+
+    const auto read = files::readRegularFile (target, maxUserPresetFileBytes);
+    if (! read)
+        return unreadable ("it cannot be opened");
+
+    if (read->bytes.isEmpty())
+        return unreadable ("it is empty");
+
+    if (! read->complete)
+        return unreadable ("it is larger than " + juce::String (maxUserPresetFileBytes / (1024 * 1024))
+                           + " MB, more than Kelvane reads");
+
+    juce::XmlDocument document (files::textFromBytes (read->bytes.getData(), read->bytes.getSize()));
+    auto presets = presetsFrom (document.getDocumentElement());
+    if (! presets)
+    {
+        const auto error = document.getLastParseError();
+        return unreadable ("it is not well-formed XML" + (error.isNotEmpty() ? " (" + error + ")" : juce::String()));
+    }
+
+    contents.status = Status::read;
+    contents.presets = std::move (*presets);
+    return contents;
 }
 
-bool writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets)
+std::optional<std::vector<KelvanePreset>> readUserPresets (const juce::File& file)
 {
-    file.getParentDirectory().createDirectory();
+    auto contents = readUserPresetFile (file);
+    if (contents.status != UserPresetFileContents::Status::read)
+        return std::nullopt;
+    return std::move (contents.presets);
+}
+
+juce::File followLinks (const juce::File& file)
+{
+    // As many hops as the system itself follows before it calls a chain a loop.
+    constexpr int maxHops = 40;
+    auto current = file;
+
+    for (int hop = 0; hop < maxHops && current.isSymbolicLink(); ++hop)
+        current = current.getLinkedTarget();
+
+    return current.isSymbolicLink() ? file : current;
+}
+
+juce::Result writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets)
+{
+    const auto target = followLinks (file);
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.createDirectory())
+        return juce::Result::fail ("the folder " + folder.getFullPathName() + " cannot be created");
 
     // The format's own line ending is CR LF, so the text goes out byte for byte.
     const auto text = userPresetsToText (presets);
     const auto size = text.getNumBytesAsUTF8();
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk())
-            return false;
+            return juce::Result::fail ("no file can be created in " + folder.getFullPathName() + " ("
+                                       + out.getStatus().getErrorMessage() + ")");
 
         out.write (text.toRawUTF8(), size);
-        out.flush();
+        out.flush(); // also syncs it to the disk, so the rename below never exposes an empty file
 
         if (out.getStatus().failed())
-            return false;
+            return juce::Result::fail ("the disk refused the new text (" + out.getStatus().getErrorMessage() + ")");
     }
 
     // A nearly full disk can take part of the text without reporting an error.
     if (temporary.getFile().getSize() != (juce::int64) size)
-        return false;
+        return juce::Result::fail ("the disk is full");
 
-    return temporary.overwriteTargetFileWithTemporary();
+    // The replacement keeps who may read the file: a private file stays private.
+    struct stat info {};
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0)
+        ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), info.st_mode & 07777);
+
+    // A plain rename: the file is either the old one or the new one, never half of either.
+    if (::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail ("it cannot be replaced (" + juce::String (std::strerror (errno)) + ")");
+
+    return juce::Result::ok();
 }
 
 juce::String cleanPresetName (const juce::String& typed)

@@ -17,12 +17,39 @@ juce::String userPresetsToText (const std::vector<KelvanePreset>& presets);
 // and their values are kept as they are (limits apply when a preset is applied).
 std::optional<std::vector<KelvanePreset>> userPresetsFromText (const juce::String& text);
 
-// Nothing when the file is missing or not XML.
+// What reading the file found. A file that is there but cannot be read is told apart from no
+// file at all, so that nothing ever writes over it as if it were empty.
+struct UserPresetFileContents
+{
+    enum class Status
+    {
+        missing,
+        read,
+        unreadable
+    };
+
+    Status status = Status::missing;
+    std::vector<KelvanePreset> presets; // only when read
+    juce::String problem;               // only when unreadable: why, as "it is larger than 16 MB"
+};
+
+// Reads the file a path leads to (through symbolic links), never more than maxUserPresetFileBytes.
+UserPresetFileContents readUserPresetFile (const juce::File& file);
+
+// The presets, or nothing when the file is missing or cannot be read.
 std::optional<std::vector<KelvanePreset>> readUserPresets (const juce::File& file);
 
-// Writes a temporary file beside the target and moves it into place only when it is complete,
-// so a full or read-only folder leaves the old file as it was. False when nothing was replaced.
-bool writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets);
+// Far more presets than anyone keeps (well over 100,000 typical entries).
+constexpr size_t maxUserPresetFileBytes = 16 * 1024 * 1024;
+
+// The file a path finally names, through any chain of symbolic links; the path itself when it is
+// no link (or a link that leads nowhere readable). Writing there keeps the links in place.
+juce::File followLinks (const juce::File& file);
+
+// Writes a temporary file beside the file the path leads to and renames it over that file only
+// when it is complete, so a full or read-only folder leaves the old file as it was and a link
+// stays a link. Fails with a reason when nothing was replaced.
+juce::Result writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets);
 
 // A typed name made safe to show and store: trimmed, control characters and terminal escape
 // sequences removed. Empty when nothing printable is left.

@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "shared/UnitTerms.h"
+#include "shared/ParameterIds.h"
 
 namespace
 {
@@ -18,11 +19,11 @@ Kelvane2AudioProcessor::Kelvane2AudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMS", createParams()),
-      speedParam (apvts.getRawParameterValue ("speed")),
-      modeParam (apvts.getRawParameterValue ("mode")),
-      ventParam (apvts.getRawParameterValue ("vent")),
-      shapeParam (apvts.getRawParameterValue ("shape")),
-      enabledParam (apvts.getRawParameterValue ("enabled"))
+      speedParam (apvts.getRawParameterValue (kelvane::ids::speed)),
+      modeParam (apvts.getRawParameterValue (kelvane::ids::mode)),
+      ventParam (apvts.getRawParameterValue (kelvane::ids::vent)),
+      shapeParam (apvts.getRawParameterValue (kelvane::ids::shape)),
+      enabledParam (apvts.getRawParameterValue (kelvane::ids::enabled))
 {
     setLatencySamples (0);
 }

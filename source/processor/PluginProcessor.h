@@ -35,6 +35,8 @@ public:
     void changeProgramName (int, const juce::String&) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // What setStateInformation does; false when the blob is malformed and so changed nothing.
+    bool restoreState (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     juce::AudioProcessorValueTreeState apvts;
@@ -42,6 +44,7 @@ public:
 
 private:
     bool holdsOnlySoundValues (const juce::ValueTree& state) const;
+    void replaceNonFiniteValues (juce::ValueTree& state) const;
     void captureHostPosition();
     struct EngineCall
     {

@@ -1,9 +1,12 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlob.h"
+#include "shared/ParameterIds.h"
+
+#include <cmath>
 
 namespace
 {
-const juce::Identifier autoGainProperty { "dangerAutoGain" };
+const juce::Identifier autoGainProperty { kelvane::ids::dangerAutoGain };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 } // namespace
@@ -12,6 +15,7 @@ void Kelvane2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     state.setProperty (autoGainProperty, dangerAutoGain.load(), nullptr);
+    replaceNonFiniteValues (state);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -44,19 +48,37 @@ bool Kelvane2AudioProcessor::holdsOnlySoundValues (const juce::ValueTree& tree) 
     return true;
 }
 
-void Kelvane2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+// A parameter can be handed a value that is not a number (by a host's automation, or by a preset
+// file that an earlier version applied); the plug-in would refuse such a state when the project is
+// opened again, and every setting in it would be lost. Each such value is saved as its default.
+void Kelvane2AudioProcessor::replaceNonFiniteValues (juce::ValueTree& tree) const
+{
+    for (auto child : tree)
+    {
+        const auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
+        const auto* value = child.getPropertyPointer (valueProperty);
+
+        if (parameter != nullptr && value != nullptr && ! std::isfinite ((double) *value))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+}
+
+void Kelvane2AudioProcessor::setStateInformation (const void* data, int sizeInBytes) { restoreState (data, sizeInBytes); }
+
+bool Kelvane2AudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     const auto xml = kelvane::state::parseStateBlob (data, sizeInBytes);
 
     // Malformed state is ignored as a whole: nothing is touched before all of it is accepted.
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return;
+        return false;
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     if (! holdsOnlySoundValues (tree))
-        return;
+        return false;
 
     // The framework's text truth: a non-zero integer, or "true"/"yes" in any case, trimmed.
     dangerAutoGain.store ((bool) tree.getProperty (autoGainProperty, false));
     apvts.replaceState (tree);
+    return true;
 }

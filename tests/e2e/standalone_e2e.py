@@ -29,6 +29,13 @@ MENU_BORDER, MENU_ROW, MENU_SEPARATOR = 2, 26, 2
 ICE_BLAST_ROW = 1
 SAVE_ROW_OFFSET = 3 * MENU_ROW + MENU_SEPARATOR
 USER_PRESET_NAME = "My Breeze"
+OTHER_PRESET_NAME = "Other Breeze"
+
+# Two Standalone windows side by side, each in its own column of the screen: the first one where
+# everything is played, the second one holding its own save of a preset meanwhile.
+SCREEN = (1600, 1200)
+COLUMN_WIDTH = SCREEN[0] // 2
+WINDOW_MARGIN = 20
 
 # The framework's own title bar, drawn above the window's content: the close button is its
 # rightmost square.
@@ -37,30 +44,50 @@ WINDOW_BORDER = 1
 
 
 class Session(PanelWindow):
-    def __init__(self, standalone, screen, home):
+    def __init__(self, standalone, screen, home, column=0, others=()):
         env = dict(os.environ, DISPLAY=screen.name, HOME=home)
         env.pop("XDG_CONFIG_HOME", None)
         super().__init__(screen, env)
-        self.log = open(os.path.join(home, "standalone.log"), "w")
+        self.column = column
+        self.others = {other.window for other in others}
+        self.log = open(os.path.join(home, f"standalone-{column + 1}.log"), "w")
         self.app = subprocess.Popen([standalone], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for("the Kelvane window", self.find_window)
+        # Into its own column, so that neither window covers the other.
+        self.xdotool("windowmove", self.window, column * COLUMN_WIDTH + WINDOW_MARGIN, WINDOW_MARGIN)
 
     def find_window(self):
         if self.app.poll() is not None:
             raise Failure(f"the Standalone exited early with code {self.app.returncode}")
-        ids = self.search("--name", "^Kelvane$")
+        ids = [i for i in self.search("--name", "^Kelvane$") if i not in self.others]
         return ids[0] if ids else None
 
     def choose_from_preset_menu(self, row_offset):
-        """Opens the preset menu and clicks the row that starts row_offset px below its border."""
+        """Opens the preset menu and clicks the row that starts row_offset px below its border. The menu
+        is looked for in this session's column only: the other's dialog has the same background."""
         self.click(PRESET_SELECTOR)
-        width, height = self.screen.size()
-        menu = wait_for("the preset menu", lambda: self.screen.box_of_colour(MENU_BACKGROUND, 0, 0, width, height))
+        left, height = self.column * COLUMN_WIDTH, self.screen.size()[1]
+        menu = wait_for("the preset menu",
+                        lambda: self.screen.box_of_colour(MENU_BACKGROUND, left, 0, COLUMN_WIDTH, height))
         x, y = menu[0] + menu[2] // 2, menu[1] + MENU_BORDER + row_offset + MENU_ROW // 2
         self.xdotool("mousemove", x, y)
         time.sleep(0.2)
         self.xdotool("click", 1)
         time.sleep(STEP_PAUSE)
+
+    def save_dialog(self):
+        """This process's Save Preset dialog while it is on screen. --all: without it xdotool takes a
+        window that meets any one of the conditions, such as this process's main window."""
+        ids = self.search("--all", "--onlyvisible", "--pid", str(self.app.pid), "--name", "^Save Preset$")
+        return ids[0] if ids else None
+
+    def confirm_save_dialog(self):
+        """Gives the keyboard back to this session's waiting dialog and presses Return in it."""
+        dialog = wait_for("the second window's Save Preset dialog", self.save_dialog)
+        self.xdotool("windowfocus", dialog)
+        time.sleep(STEP_PAUSE)
+        self.xdotool("key", "Return")
+        wait_for("the second window's dialog to close", lambda: self.save_dialog() is None)
 
     def close_window(self):
         x, y, w, _ = self.window_geometry()
@@ -116,10 +143,28 @@ def expect(failures, what, actual, expected):
         failures.append(f"{what}: {actual!r}, expected {expected!r}")
 
 
+def presets_in(home):
+    path = os.path.join(home, ".config", "OstrelleKelvane", "userPresets.xml")
+    if not os.path.exists(path):
+        return []
+    return [p.get("name") for p in ET.parse(path).getroot().findall("Preset")]
+
+
 def play(standalone, home, screen):
     session = Session(standalone, screen, home)
+    other = None
     try:
         session.wait_for_panel(SMALL)
+
+        # A second window of the unit (another host, the same user) starts saving a preset and
+        # holds its dialog open while the first window saves its own.
+        other = Session(standalone, screen, home, column=1, others=(session,))
+        other.wait_for_panel(SMALL)
+        other.click(OPEN_BUTTON)
+        other.choose_from_preset_menu(SAVE_ROW_OFFSET)
+        wait_for("the second window's Save Preset dialog", other.save_dialog)
+        time.sleep(1.0)
+        other.type(OTHER_PRESET_NAME)
 
         # ICE BLAST: speed 99, LOW, vent 1, duct 0.47.
         session.click(OPEN_BUTTON)
@@ -141,12 +186,20 @@ def play(standalone, home, screen):
         session.choose_from_preset_menu(SAVE_ROW_OFFSET)
         time.sleep(1.0)
         session.type_and_return(USER_PRESET_NAME)
+        wait_for("the first window's preset in the file", lambda: presets_in(home) == [USER_PRESET_NAME])
+
+        # The second window's save, read before the first one's, keeps it.
+        other.confirm_save_dialog()
+        wait_for("both presets in the file", lambda: len(presets_in(home)) == 2)
+        other.close_window()
 
         session.click(SIZE_LABEL)
         session.wait_for_panel(LARGE)
         session.close_window()
     finally:
         session.finish()
+        if other is not None:
+            other.finish()
 
 
 def check(home):
@@ -168,14 +221,20 @@ def check(home):
         failures.append("no userPresets.xml after saving a preset")
         return failures
     presets = ET.parse(presets_file).getroot().findall("Preset")
-    expect(failures, "user presets", len(presets), 1)
-    if presets:
+    expect(failures, "user presets, the first window's first", [p.get("name") for p in presets],
+           [USER_PRESET_NAME, OTHER_PRESET_NAME])
+    if len(presets) == 2:
         saved = presets[0].attrib
-        expect(failures, "saved name", saved.get("name"), USER_PRESET_NAME)
         expect(failures, "saved speed, mode, on", (saved.get("speed"), saved.get("mode"), saved.get("enabled")),
                ("79", "1", "1"))
         expect(failures, "saved vent", float(saved.get("vent", "nan")), 0.5)
         expect(failures, "saved duct near 0.47", abs(float(saved.get("shape", "nan")) - 0.47) < 1e-6, True)
+        # The second window never moved a control: its preset holds the defaults.
+        other = presets[1].attrib
+        expect(failures, "second window's preset", tuple(other.get(k) for k in ("speed", "mode", "enabled")),
+               ("0", "0", "1"))
+        expect(failures, "second window's vent and duct", (float(other.get("vent")), float(other.get("shape"))),
+               (1.0, 0.0))
     return failures
 
 
@@ -188,7 +247,7 @@ def main():
     home = tempfile.mkdtemp(prefix="kelvane-e2e-home-")
     screen = None
     try:
-        screen = VirtualDisplay()
+        screen = VirtualDisplay(SCREEN)
         play(standalone, home, screen)
         failures = check(home)
     except Failure as failure:
@@ -198,13 +257,15 @@ def main():
             screen.close()
 
     if failures:
-        log = os.path.join(home, "standalone.log")
-        if os.path.exists(log):
-            print("--- Standalone output ---\n" + open(log).read(), file=sys.stderr)
+        for number in (1, 2):
+            log = os.path.join(home, f"standalone-{number}.log")
+            if os.path.exists(log):
+                print(f"--- Standalone {number} output ---\n" + open(log).read(), file=sys.stderr)
         for failure in failures:
             print("FAILED: " + failure, file=sys.stderr)
     else:
-        print("Standalone played end to end: factory preset, fan, mode, tooltips, typed vent, saved preset, Large, close")
+        print("Standalone played end to end: factory preset, fan, mode, tooltips, typed vent, saved preset beside a"
+              " second window's save, Large, close")
 
     shutil.rmtree(home, ignore_errors=True)
     return 1 if failures else 0

@@ -60,7 +60,7 @@ TEST (AboutOverlay, TextAndColours)
     const auto lines = juce::StringArray::fromLines (overlay->text);
     ASSERT_EQ (lines.size(), 5);
     EXPECT_EQ (lines[0], "Kelvane");
-    EXPECT_EQ (lines[1], "Version 1.3.2");
+    EXPECT_EQ (lines[1], "Version " KELVANE_VERSION);
     EXPECT_EQ (lines[2], "");
     EXPECT_EQ (lines[3], JucePlugin_Manufacturer);
     EXPECT_EQ (lines[4], JucePlugin_ManufacturerWebsite);

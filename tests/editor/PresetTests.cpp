@@ -4,6 +4,7 @@
 
 #include "../panel/PanelFixture.h"
 #include "../presets/FileGuards.h"
+#include "../presets/PresetFixtures.h"
 #include "Messages.h"
 #include "editor/PresetDialogs.h"
 #include "presets/UserPresetFile.h"
@@ -317,4 +318,241 @@ TEST_F (PresetDialog, TheDialogOutlivingTheWindowDoesNothing)
 
     EXPECT_EQ (findWindow ("Save Preset"), nullptr);
     EXPECT_FALSE (presetFile().exists());
+}
+
+namespace
+{
+// The id of the menu entry with this text, as the panel builds the menu now.
+int menuIdOf (KelvaneUI& ui, const juce::String& text)
+{
+    const auto menu = ui.buildPresetMenu(); // the iterator holds on to it
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
+juce::String userNamesIn (const KelvaneUI& ui)
+{
+    juce::StringArray names;
+    for (size_t i = (size_t) ui.numFactoryPresets; i < ui.presetList.size(); ++i)
+        names.add (ui.presetList[i].name);
+    return names.joinIntoString ("|");
+}
+
+juce::String userNamesInFile()
+{
+    const auto presets = kelvane::readUserPresets (presetFile());
+    if (! presets)
+        return "(unreadable)";
+    juce::StringArray names;
+    for (const auto& p : *presets)
+        names.add (p.name);
+    return names.joinIntoString ("|");
+}
+
+juce::Array<juce::File> setAsideFiles()
+{
+    juce::Array<juce::File> found;
+    presetFile().getParentDirectory().findChildFiles (found, juce::File::findFiles, false, "userPresets.unreadable-*");
+    return found;
+}
+} // namespace
+
+// With 998 user presets the 1001st entry once deleted the selected preset and the 1000th opened
+// "Save Preset". Through the editor, every entry of a list of 1,100 does what it shows.
+TEST_F (PresetTest, ALongListAppliesTheChosenEntry)
+{
+    const auto presets = presetfixtures::numbered (1100);
+    ASSERT_TRUE (kelvane::writeUserPresets (presetFile(), presets));
+    const auto fileBefore = bytesOf (presetFile());
+    OpenWindow window;
+    auto& ui = window.panel();
+    ASSERT_EQ (ui.presetList.size(), 1103u);
+
+    // USER0005 selected, as in the report; then the entries at positions 999 to 1002 and the last.
+    ui.handlePresetMenuResult (menuIdOf (ui, "USER0005"));
+    for (const int n : { 997, 998, 999, 1000, 1100 })
+    {
+        const auto& expected = presets[(size_t) n - 1];
+        HostLog log;
+        window.host.processor.addListener (&log);
+        ui.handlePresetMenuResult (menuIdOf (ui, expected.name));
+        window.host.processor.removeListener (&log);
+
+        EXPECT_EQ (ui.selectedPresetIndex, 3 + n - 1) << expected.name;
+        EXPECT_EQ (log.events.size(), 15) << expected.name << ": five gestures, nothing else";
+        EXPECT_EQ (window.host.get ("speed"), (float) expected.speed) << expected.name;
+        EXPECT_EQ (window.host.get ("mode"), (float) expected.mode) << expected.name;
+        EXPECT_FLOAT_EQ (window.host.get ("vent"), expected.vent) << expected.name;
+        EXPECT_FLOAT_EQ (window.host.get ("shape"), expected.shape) << expected.name;
+        EXPECT_EQ (window.host.get ("enabled"), expected.enabled ? 1.0f : 0.0f) << expected.name;
+        EXPECT_TRUE (bytesOf (presetFile()) == fileBefore) << expected.name << ": the file is not touched";
+    }
+
+    // "Delete selected preset" deletes the selected one, and only that one.
+    ui.handlePresetMenuResult (menuIdOf (ui, "USER1000"));
+    ui.handlePresetMenuResult (menuIdOf (ui, "Delete selected preset"));
+    const auto after = kelvane::readUserPresets (presetFile());
+    ASSERT_TRUE (after.has_value());
+    ASSERT_EQ (after->size(), 1099u);
+    EXPECT_EQ ((*after)[998].name, "USER0999");
+    EXPECT_EQ ((*after)[999].name, "USER1001");
+}
+
+// Two windows (two tracks, or two hosts) no longer lose each other's presets: each change is made
+// to the file as it is, and a window shows what others saved when its menu opens.
+TEST_F (PresetTest, TwoWindowsKeepEachOthersPresets)
+{
+    OpenWindow a, b;
+
+    a.editor->savePresetNamed ("FROM_A");
+    b.editor->savePresetNamed ("FROM_B");
+    EXPECT_EQ (userNamesInFile(), "FROM_A|FROM_B");
+    EXPECT_EQ (userNamesIn (b.panel()), "FROM_A|FROM_B") << "a save shows the file as written";
+    EXPECT_EQ (userNamesIn (a.panel()), "FROM_A");
+
+    ASSERT_TRUE (a.panel().onPresetMenuOpening) << "the menu asks before it opens";
+    EXPECT_TRUE (a.panel().onPresetMenuOpening());
+    EXPECT_EQ (userNamesIn (a.panel()), "FROM_A|FROM_B");
+
+    // Window A has FROM_B selected; B deletes FROM_A. A's selection follows FROM_B up the list.
+    a.panel().handlePresetMenuResult (menuIdOf (a.panel(), "FROM_B"));
+    b.panel().onPresetMenuOpening();
+    b.panel().handlePresetMenuResult (menuIdOf (b.panel(), "FROM_A"));
+    b.panel().handlePresetMenuResult (menuIdOf (b.panel(), "Delete selected preset"));
+    EXPECT_EQ (userNamesInFile(), "FROM_B");
+
+    a.panel().onPresetMenuOpening();
+    EXPECT_EQ (userNamesIn (a.panel()), "FROM_B");
+    EXPECT_EQ (a.panel().selectedPresetIndex, 3);
+
+    // A deletes what it shows; B, deleting the same preset after it, deletes nothing else.
+    a.panel().handlePresetMenuResult (menuIdOf (a.panel(), "Delete selected preset"));
+    EXPECT_EQ (userNamesInFile(), "");
+    b.editor->deletePreset (3);
+    EXPECT_EQ (userNamesInFile(), "");
+    EXPECT_EQ (userNamesIn (b.panel()), "");
+}
+
+// A vent or duct in the file that is no number (or an infinite one) never reaches a parameter, and
+// so never the host's project: not a number gives a new preset's value, infinity the nearer end.
+TEST_F (PresetTest, ValuesThatAreNotNumbersNeverReachAParameter)
+{
+    writePresetFile (R"(<UserPresets>
+                          <Preset name="NANVENT" speed="40" mode="1" vent="nan" shape="NaN" enabled="1"/>
+                          <Preset name="INFINITE" speed="40" mode="1" vent="inf" shape="-inf" enabled="1"/>
+                          <Preset name="HUGE" speed="40" mode="1" vent="1e999" shape="-1e999" enabled="1"/>
+                        </UserPresets>)");
+
+    struct Row { int index; float vent, shape; };
+    const Row rows[] = { { 3, 1.0f, 0.0f }, { 4, 1.0f, 0.0f }, { 5, 1.0f, 0.0f } };
+
+    for (const auto& row : rows)
+    {
+        OpenWindow window;
+        window.host.set ("vent", 0.3f);
+        window.host.set ("shape", 0.6f);
+        window.panel().onPresetSelected (row.index);
+        EXPECT_EQ (window.host.get ("vent"), row.vent) << row.index;
+        EXPECT_EQ (window.host.get ("shape"), row.shape) << row.index;
+
+        // The project the host saves opens again with these settings.
+        juce::MemoryBlock state;
+        window.host.processor.getStateInformation (state);
+        HostedProcessor reopened;
+        EXPECT_TRUE (reopened.processor.restoreState (state.getData(), (int) state.getSize())) << row.index;
+        EXPECT_EQ (reopened.get ("speed"), 40.0f) << row.index;
+        EXPECT_EQ (reopened.get ("vent"), row.vent) << row.index;
+    }
+}
+
+// An unreadable file (one bare ampersand in 50 presets; 75,000 presets over the read bound) once
+// read as empty, and the next save wrote one preset over it. Now it is kept whole, beside.
+TEST_F (PresetTest, AnUnreadableFileIsKeptAndTheNextSaveStartsAfresh)
+{
+    for (const auto& text : { presetfixtures::withABareAmpersand(), presetfixtures::overTheBound() })
+    {
+        presetFile().getParentDirectory().deleteRecursively();
+        writePresetFile (text.toRawUTF8());
+        const auto original = bytesOf (presetFile());
+
+        OpenWindow window;
+        EXPECT_EQ (window.panel().presetList.size(), 3u);
+        ASSERT_EQ (setAsideFiles().size(), 1);
+        EXPECT_TRUE (bytesOf (setAsideFiles()[0]) == original);
+
+        window.editor->savePresetNamed ("NEW");
+        EXPECT_EQ (userNamesInFile(), "NEW");
+        ASSERT_EQ (setAsideFiles().size(), 1);
+        EXPECT_TRUE (bytesOf (setAsideFiles()[0]) == original) << "never written over";
+    }
+}
+
+TEST_F (PresetDialog, AnUnreadableFileIsToldOnce)
+{
+    writePresetFile (presetfixtures::withABareAmpersand().toRawUTF8());
+    OpenWindow first;
+    deliverPendingMessages();
+
+    auto* notice = dynamic_cast<juce::AlertWindow*> (findWindow (presetFileSetAsideTitle));
+    ASSERT_NE (notice, nullptr);
+    const auto message = messageOf (*notice);
+    ASSERT_EQ (setAsideFiles().size(), 1);
+    EXPECT_TRUE (message.contains (presetFile().getFullPathName())) << message;
+    EXPECT_TRUE (message.contains ("not well-formed XML")) << message;
+    EXPECT_TRUE (message.contains (setAsideFiles()[0].getFullPathName())) << message;
+    finishModal (*notice, 0);
+
+    // Nothing more to say: not to this window, not to the next.
+    EXPECT_TRUE (first.panel().onPresetMenuOpening());
+    OpenWindow second;
+    deliverPendingMessages();
+    EXPECT_EQ (findWindow (presetFileSetAsideTitle), nullptr);
+    EXPECT_EQ (findWindow (presetFileUnreadableTitle), nullptr);
+}
+
+// The file cannot even be moved aside (here its target's name leaves no room for the suffix): it is
+// left as it is, said once when seen, and every save says it was not saved.
+TEST_F (PresetDialog, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
+{
+    const auto folder = presetFile().getParentDirectory();
+    folder.createDirectory();
+    const auto target = folder.getChildFile (juce::String::repeatedString ("k", 245) + ".xml");
+    ASSERT_TRUE (writeInPlace (target, presetfixtures::withABareAmpersand()));
+    ASSERT_TRUE (target.createSymbolicLink (presetFile(), true));
+    const auto original = bytesOf (target);
+
+    OpenWindow window;
+    deliverPendingMessages();
+    auto* notice = findWindow (presetFileUnreadableTitle);
+    ASSERT_NE (notice, nullptr);
+    finishModal (*notice, 0);
+
+    EXPECT_TRUE (window.panel().onPresetMenuOpening()) << "said once: the menu opens";
+    EXPECT_EQ (findWindow (presetFileUnreadableTitle), nullptr);
+
+    window.editor->savePresetNamed ("NEW");
+    notice = findWindow (presetNotSavedTitle);
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (messageOf (*dynamic_cast<juce::AlertWindow*> (notice)).contains ("no preset can be saved"));
+    finishModal (*notice, 0);
+
+    EXPECT_TRUE (bytesOf (target) == original);
+    EXPECT_EQ (userNamesIn (window.panel()), "NEW") << "the window keeps the change while it is open";
+}
+
+TEST_F (PresetDialog, TheMenuShowsWhatOtherWindowsSaved)
+{
+    OpenWindow a, b;
+    juce::Component host;
+    host.setBounds (0, 0, 700, 525);
+    host.addToDesktop (0);
+    host.addAndMakeVisible (*a.editor);
+
+    b.editor->savePresetNamed ("FROM_B");
+    a.panel().showPresetDropdown();
+    EXPECT_EQ (userNamesIn (a.panel()), "FROM_B");
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu was open";
+    deliverPendingMessages();
 }

@@ -39,7 +39,10 @@ OpenedWith openEditor()
 {
     HostedProcessor host;
     Kelvane2AudioProcessorEditor editor (host.processor);
-    return { editor.getWidth() == Kelvane2AudioProcessorEditor::largeWidth, editor.getPanel().tooltipsEnabled };
+    const auto large = editor.getWidth() == 700;
+    EXPECT_EQ (editor.getHeight(), large ? 525 : 420) << "the window keeps its 4:3 shape";
+    EXPECT_EQ (editor.getWidth(), large ? 700 : 560);
+    return { large, editor.getPanel().tooltipsEnabled };
 }
 } // namespace
 
@@ -51,6 +54,7 @@ TEST (SettingsFiles, ReadingRulesForBothFiles)
         { "one, CR LF", "1\r\n", true },
         { "one, LF", "1\n", true },
         { "one, spaces and tabs", " \t1 \n\n", true },
+        { "one between spaces", " 1 ", true },
         { "one, UTF-8 byte-order mark", "\xEF\xBB\xBF" "1", true },
         { "one, UTF-16 little-endian", std::string ("\xFF\xFE" "1\0", 4), true },
         { "only a UTF-8 byte-order mark", "\xEF\xBB\xBF", false }, // once read a byte past the file's

@@ -36,8 +36,13 @@ inline double dangerStagesBesideCurve (int speed, float shape, double hz, double
     if (shape > 0.005f)
         band = kelvane::design::dangerBandCompensation (kelvane::design::dangerBand (shape, rate));
 
+    // The 10 Hz offset filter as designed, in double precision: at high rates a single-precision
+    // design of it is no model of anything.
+    const juce::dsp::IIR::Coefficients<double> offsetFilter (
+        juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (rate, 10.0, 0.7071));
+
     const auto highShelfGain = (float) std::pow (10.0, (-0.5 - 1.5 * u) / 20.0);
     return shaperGain * band * magnitude (F::makeHighShelf (rate, guardedHz (6000.0f, rate), 0.5f, highShelfGain), hz, rate)
-           * magnitude (F::makeHighPass (rate, 10.0f, 0.7071f), hz, rate);
+           * offsetFilter.getMagnitudeForFrequency (hz, rate);
 }
 } // namespace oracle

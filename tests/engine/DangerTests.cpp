@@ -1,6 +1,7 @@
 // The saturator regime: its values, band, shaper curve, boundaries and auto-gain.
 #include <gtest/gtest.h>
 
+#include "../support/FilterResponse.h"
 #include "EngineProbe.h"
 #include "Signals.h"
 #include "engine/KelvaneDesign.h"
@@ -31,17 +32,9 @@ TEST (DangerDesign, ValuesAtTheEndsOfTheRange)
         dsp.prepare (48000.0, 512, 2);
         dsp.updateCoeffs (r.speed, 2, 0.0f);
         KelvaneDSPProbe probe (dsp);
-        auto gainAt = [&] (Pair p, double hz) {
-            const auto c = probe.coefficients (p);
-            juce::dsp::IIR::Coefficients<float> k;
-            k.coefficients.clearQuick();
-            for (auto v : c)
-                k.coefficients.add (v);
-            return signals::magnitudeDb (k, hz, 48000.0);
-        };
-        EXPECT_NEAR (gainAt (Pair::dangerLowShelf, 5.0), r.lowShelfDb, 0.01) << r.speed;
-        EXPECT_NEAR (gainAt (Pair::dangerMidPeak, 1500.0), r.bellDb, 0.001) << r.speed;
-        EXPECT_NEAR (gainAt (Pair::dangerHighShelf, 23900.0), r.highShelfDb, 0.01) << r.speed;
+        EXPECT_NEAR (gainDbAt (probe, Pair::dangerLowShelf, 5.0), r.lowShelfDb, 0.01) << r.speed;
+        EXPECT_NEAR (gainDbAt (probe, Pair::dangerMidPeak, 1500.0), r.bellDb, 0.001) << r.speed;
+        EXPECT_NEAR (gainDbAt (probe, Pair::dangerHighShelf, 23900.0), r.highShelfDb, 0.01) << r.speed;
         EXPECT_NEAR (signals::toDb (probe.dangerMakeupGain()), r.makeupDb, 0.001) << r.speed;
     }
 }

@@ -1,6 +1,7 @@
 // The designs the engine assigns, against values worked out by hand from the unit's design tables.
 #include <gtest/gtest.h>
 
+#include "../support/FilterResponse.h"
 #include "EngineProbe.h"
 #include "Signals.h"
 #include "engine/Waveshapers.h"
@@ -10,16 +11,6 @@ using Coeffs = juce::dsp::IIR::Coefficients<float>;
 
 namespace
 {
-Coeffs coefficientsOf (KelvaneDSPProbe& probe, Pair p, int ch = 0)
-{
-    auto c = probe.coefficients (p, ch);
-    Coeffs result;
-    result.coefficients.clearQuick();
-    for (auto v : c)
-        result.coefficients.add (v);
-    return result;
-}
-
 struct Prepared
 {
     explicit Prepared (double rate = 48000.0) { dsp.prepare (rate, 512, 2); }
@@ -169,4 +160,38 @@ TEST (Waveshapers, FastInverseSquareRootIsCloseAndSoftClipSaturates)
     EXPECT_NEAR (kelvane::shapers::softClip (0.001f), 0.001f, 1e-5f);
     EXPECT_NEAR (kelvane::shapers::softClip (100.0f), 1.0f, 0.002f);
     EXPECT_EQ (kelvane::shapers::softClip (-0.7f), -kelvane::shapers::softClip (0.7f));
+}
+
+// The plain chain's output stage: t = x + 0.1 x |x|, then (1 - s) x + s t / sqrt(1 + t^2), worked out
+// by hand at the share of speed 99 (s = 0.08) and at half of it. Odd: a negative input gives exactly
+// the negated output.
+TEST (Waveshapers, PlainOutputStageIsOddAtHandWorkedPoints)
+{
+    struct Row
+    {
+        float x, share;
+        double expected;
+    };
+
+    const Row rows[] = {
+        { 0.5f, 0.08f, 0.4971867 },  // t = 0.525, t / sqrt(1.275625) = 0.464834
+        { 1.0f, 0.08f, 0.9791952 },  // t = 1.1, t / sqrt(2.21) = 0.739940
+        { 2.0f, 0.08f, 1.9138462 },  // t = 2.4, t / sqrt(6.76) = 0.923077
+        { 0.1f, 0.08f, 0.1000391 },  // t = 0.101, t / sqrt(1.010201) = 0.100489
+        { 0.5f, 0.04f, 0.4985934 },
+        { 1.0f, 0.04f, 0.9895976 },
+    };
+
+    for (const auto& row : rows)
+        for (float sign : { 1.0f, -1.0f })
+        {
+            float sample = sign * row.x;
+            kelvane::shapers::blendPushedSoftClip (&sample, 1, row.share);
+            // fastInvSqrt is within 0.2 %, on the shaped share only.
+            EXPECT_NEAR (sample, sign * row.expected, 0.002 * row.share) << sign * row.x << " at " << row.share;
+
+            float negated = -sign * row.x;
+            kelvane::shapers::blendPushedSoftClip (&negated, 1, row.share);
+            EXPECT_EQ (negated, -sample) << row.x;
+        }
 }

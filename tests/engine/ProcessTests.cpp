@@ -231,3 +231,42 @@ TEST (Process, ExtremeSamplesStayFinite)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (0, i))) << mode << "/" << speed;
         }
 }
+
+// Both plain shapers are odd, so a sine comes out with odd harmonics only: no offset and no second
+// harmonic beyond rounding noise, at any speed. (A stage computing x + 0.1 |x| instead of
+// x + 0.1 x |x| puts DC near -53 dBFS and the second harmonic near -54 dBc here.) The third
+// harmonic shows the shapers are really at work.
+TEST (PlainChain, AddsOddHarmonicsOnly)
+{
+    constexpr double rate = 48000.0, hz = 1000.0, amplitude = 0.5;
+    constexpr int settle = 24000, window = 48000; // whole periods of 1, 2 and 3 kHz
+
+    for (int mode : { 0, 1, 2 })
+        for (int speed : { 50, 99 })
+        {
+            KelvaneDSP dsp;
+            dsp.prepare (rate, 512, 1);
+            auto x = signals::sine (hz, rate, settle + window, amplitude);
+
+            for (size_t start = 0; start < x.size(); start += 512)
+            {
+                float* channels[] = { x.data() + start };
+                dsp.process (juce::dsp::AudioBlock<float> (channels, 1, std::min<size_t> (512, x.size() - start)),
+                             speed, mode, 0.0f, false);
+            }
+
+            double sum = 0.0;
+            for (int i = settle; i < settle + window; ++i)
+                sum += x[(size_t) i];
+
+            const auto fundamental = signals::amplitudeAt (x.data(), settle, window, hz, rate);
+            const auto dcDbfs = signals::toDb (std::abs (sum / window) + 1.0e-30);
+            const auto secondDbc = signals::toDb (signals::amplitudeAt (x.data(), settle, window, 2 * hz, rate) / fundamental);
+            const auto thirdDbc = signals::toDb (signals::amplitudeAt (x.data(), settle, window, 3 * hz, rate) / fundamental);
+            const auto where = "mode " + std::to_string (mode) + " speed " + std::to_string (speed);
+
+            EXPECT_LT (dcDbfs, -100.0) << where;
+            EXPECT_LT (secondDbc, -100.0) << where;
+            EXPECT_GT (thirdDbc, -80.0) << where;
+        }
+}

@@ -243,6 +243,9 @@ TEST (HostingManifest, ScalePointsCarryThePlainValues)
     EXPECT_EQ (pointsOf ("mode"), "LOW=0,MED=1,HIGH=2,SPARK=3");
     EXPECT_EQ (pointsOf ("theme"), "Light=0,Dark=1,Retro=2");
     EXPECT_EQ (pointsOf ("enabled"), "Off=0,On=1");
+
+    // No empty mailbox, which hosts would show as the path of this file.
+    EXPECT_FALSE (description.contains ("foaf:mbox <>")) << description;
 }
 
 // A host's generic control picks a choice by its label and sends that choice's value.

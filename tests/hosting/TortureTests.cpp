@@ -1,5 +1,5 @@
 // A host at its roughest, through JUCE's own hosting on both bundles: random automation on every
-// block, block sizes from 1 to 4096, rates from 8 to 192 kHz, state saved and restored and the
+// block, block sizes from 1 to 4096, rates from 8 to 768 kHz, state saved and restored and the
 // editor opened and closed while the audio thread runs. The output stays finite, the plug-in's
 // processing never touches the heap, and a restored state saves back byte for byte.
 // Seeded: a failure names its seed, and KELVANE_TORTURE_SEED=<n> replays it.
@@ -34,8 +34,9 @@ constexpr int waitLimitMs = 60000; // only a hang comes near it
 // block, the LV2 one regrows its buffer whenever a block is longer than the one before).
 constexpr auto processBlockSymbol = "_ZN22Kelvane2AudioProcessor12processBlockERN4juce11AudioBufferIfEERNS0_10MidiBufferE";
 
-const double commonRates[] = { 8000.0,  11025.0, 16000.0, 22050.0,  24000.0,  32000.0,
-                               44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+constexpr double lowestRate = 8000.0, highestRate = 768000.0;
+const double commonRates[] = { 8000.0,  11025.0,  16000.0,  22050.0,  24000.0,  32000.0,  44100.0,  48000.0,
+                               88200.0, 96000.0,  176400.0, 192000.0, 352800.0, 384000.0, 705600.0, 768000.0 };
 const int preparedSizes[] = { 1, 32, 64, 256, 512, 1024, 4096 };
 
 void pumpMessages()
@@ -236,7 +237,7 @@ public:
 
     void runRound()
     {
-        const auto rate = plan.nextInt (4) == 0 ? 8000.0 + plan.nextDouble() * 184000.0
+        const auto rate = plan.nextInt (4) == 0 ? lowestRate + plan.nextDouble() * (highestRate - lowestRate)
                                                 : commonRates[plan.nextInt (juce::numElementsInArray (commonRates))];
         preparedSize = preparedSizes[plan.nextInt (juce::numElementsInArray (preparedSizes))];
         SCOPED_TRACE (juce::String (rate, 1) + " Hz, prepared for " + juce::String (preparedSize));

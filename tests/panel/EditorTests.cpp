@@ -136,35 +136,21 @@ TEST (EditorMirror, HostPositionIsCopiedWithoutRepaint)
     EXPECT_EQ (window.panel().hostPpqPosition, 12.5);
 }
 
-TEST (EditorWindow, SizeFromThePreferenceFileAndTheScaleChoice)
+// How the window reads the preference files is SettingsFiles' table; here, that the size choice
+// resizes the window and writes the file.
+TEST (EditorWindow, TheScaleChoiceResizesAndIsRemembered)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("OstrelleKelvane");
     const auto scaleFile = folder.getChildFile ("scale.txt");
     folder.deleteRecursively();
 
-    struct Row { const char* content; int width; };
-    const Row rows[] = { { nullptr, 560 }, { "1", 700 }, { "1\r\n", 700 }, { " 1 ", 700 }, { "2", 560 }, { "Large", 560 } };
-
-    for (const auto& row : rows)
-    {
-        folder.deleteRecursively();
-        if (row.content != nullptr)
-        {
-            folder.createDirectory();
-            scaleFile.replaceWithText (row.content);
-        }
-
-        HostedProcessor host;
-        Kelvane2AudioProcessorEditor editor (host.processor);
-        EXPECT_EQ (editor.getWidth(), row.width) << (row.content ? row.content : "no file");
-        EXPECT_EQ (editor.getHeight(), row.width == 700 ? 525 : 420);
-    }
-
-    folder.deleteRecursively();
     HostedProcessor host;
     Kelvane2AudioProcessorEditor editor (host.processor);
+    EXPECT_EQ (editor.getWidth(), 560);
+    EXPECT_EQ (editor.getHeight(), 420);
     editor.getPanel().onScaleChange (1);
     EXPECT_EQ (editor.getWidth(), 700);
+    EXPECT_EQ (editor.getHeight(), 525);
     EXPECT_EQ (editor.getPanel().scaleIndex, 1);
     EXPECT_EQ (scaleFile.getSize(), 1);
     EXPECT_EQ (scaleFile.loadFileAsString(), "1");

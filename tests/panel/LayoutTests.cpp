@@ -1,20 +1,13 @@
 // Where the drawing puts every control, for both window sizes, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include "../support/Rectangles.h"
 #include "PanelFixture.h"
 #include "panel/PanelLayout.h"
 
 namespace
 {
 using R = juce::Rectangle<float>;
-
-void expectRect (R actual, R expected, const char* what)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 0.01) << what;
-    EXPECT_NEAR (actual.getY(), expected.getY(), 0.01) << what;
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.01) << what;
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.01) << what;
-}
 
 struct Expected
 {
@@ -134,7 +127,7 @@ TEST (PanelLayout, DangerBoxesForBothWindowSizes)
 {
     struct Row { R body, readout, autoGain; };
     const Row rows[] = {
-        // Readout 0.55 of dw = 392.88 wide from 0.45 of it; the switch 13 high right above L.
+        // Readout 0.55 of the readout span (392.88) wide from 0.45 of it; the switch 13 high right above the caption.
         { sizes[0].body, { 287.356f, 84.44f, 216.084f, 99.9008f }, { 415.44f, 157.3408f, 78.0f, 13.0f } },
         { sizes[1].body, { 350.636f, 90.74f, 290.004f, 131.3168f }, { 552.64f, 195.0568f, 78.0f, 13.0f } },
     };
@@ -154,12 +147,12 @@ TEST (PanelLayout, VentBarsAndLouvresByOpening)
 
     struct Row { const char* name; bool retro; R vent; float share; float x, w, pitch, thickness, firstTop; };
     const Row rows[] = {
-        // Seven bars in (V.x + 16, V.y + 44, V.w - 32, V.h - 88), 10 px in from either side.
+        // Seven bars in (vent.x + 16, vent.y + 44, vent.w - 32, vent.h - 88), 10 px in from either side.
         { "small, shut", false, smallVent, 0.45f, 114.56f, 330.88f, 7.3170286f, 3.2926629f, 270.3529829f },
         { "small, open", false, smallVent, 0.15f, 114.56f, 330.88f, 7.3170286f, 1.0975543f, 271.4505371f },
         { "large, shut", false, largeVent, 0.45f, 117.36f, 465.28f, 16.0290286f, 7.2130629f, 310.4647829f },
         { "large, open", false, largeVent, 0.15f, 117.36f, 465.28f, 16.0290286f, 2.4043543f, 312.8691371f },
-        // Ten louvres in (V.x + 11, V.y + 36, V.w - 22, V.h - 72), 5 px in from either side.
+        // Ten louvres in (vent.x + 11, vent.y + 36, vent.w - 22, vent.h - 72), 5 px in from either side.
         { "retro small, shut", true, smallVent, 0.38f, 104.56f, 350.88f, 6.72192f, 2.5543296f, 262.4245952f },
         { "retro large, shut", true, largeVent, 0.38f, 107.36f, 485.28f, 12.82032f, 4.8717216f, 302.0310992f },
         { "retro large, open", true, largeVent, 0.16f, 107.36f, 485.28f, 12.82032f, 2.0512512f, 303.4413344f },

@@ -3,6 +3,8 @@
 // animated parts.
 #include <gtest/gtest.h>
 
+#include "../support/PanelUnit.h"
+#include "../support/Rectangles.h"
 #include "PanelFixture.h"
 #include "panel/PanelLayout.h"
 #include "panel/looks/Sparks.h"
@@ -14,52 +16,6 @@ namespace
 using R = juce::Rectangle<float>;
 using C = juce::Colour;
 
-constexpr int low = 0, med = 1, high = 2, spark = 3;
-constexpr int light = 0, dark = 1, retro = 2;
-
-// The panel alone, in a state set directly; vent 0 and speed 0 keep it still unless a test says otherwise.
-struct Unit
-{
-    explicit Unit (bool large = false)
-    {
-        ui.stopTimer();
-        ui.scaleIndex = large ? 1 : 0;
-        ui.setSize (large ? 700 : 560, large ? 525 : 420);
-        ui.isOn = true;
-    }
-
-    Unit& set (int theme, int mode, int speed, float vent = 0.0f, bool on = true)
-    {
-        ui.isDarkTheme = theme == dark;
-        ui.isRetroTheme = theme == retro;
-        ui.mode = mode;
-        ui.speed = speed;
-        ui.dangerMode = mode == high && speed > 99;
-        ui.vent = vent;
-        ui.isOn = on;
-        return *this;
-    }
-
-    juce::Image paint() { return ui.createComponentSnapshot (ui.getLocalBounds(), true, 1.0f); }
-
-    // Every mist particle at one place, so a test knows where mist would show.
-    void gatherMist (float x, float y)
-    {
-        for (auto& p : ui.mistParticles)
-            p = { x, y, 0.3f, 1.0f, 0.0f };
-    }
-
-    KelvaneUI ui;
-};
-
-void expectRect (R actual, R expected, const juce::String& what)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 0.01) << what;
-    EXPECT_NEAR (actual.getY(), expected.getY(), 0.01) << what;
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.01) << what;
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.01) << what;
-}
-
 int subPaths (const juce::Path& path)
 {
     int n = 0;
@@ -68,7 +24,7 @@ int subPaths (const juce::Path& path)
     return n;
 }
 
-// Small window: body (26.56, 56.44, 506.88, 329.12); the DANGER MODE box L and the switch above it.
+// Small window: body (26.56, 56.44, 506.88, 329.12); the DANGER MODE caption and the switch above it.
 const R dangerLabelBox (415.44f, 170.3408f, 78.0f, 14.0f), autoGainBox (415.44f, 157.3408f, 78.0f, 13.0f);
 const R standardSlats (104.56f, 268.3408f, 350.88f, 51.2192f), retroSlats (99.56f, 260.3408f, 360.88f, 67.2192f);
 } // namespace
@@ -353,8 +309,8 @@ TEST (Looks, RectanglesEachLookWritesOrClears)
     EXPECT_TRUE (ui.autoGainArea.isEmpty());
     ui.servicePanelOpen = false;
 
-    // Switched off in danger: the dispatch clears the switch, the Off look the label; the
-    // sliders' wells are the slider boxes; the slats' rectangle is left alone.
+    // Switched off in danger: the switch and the label are both cleared; the sliders' wells are
+    // the slider boxes; the slats' rectangle is left alone.
     unit.paint();
     unit.set (light, high, 150, 0.0f, false).paint();
     EXPECT_TRUE (ui.autoGainArea.isEmpty());
@@ -434,7 +390,7 @@ TEST (DangerLook, AutoGainCaptionShowsTheSwitch)
 TEST (SparkLook, CrackleByFanAndVent)
 {
     const R vent (88.56f, 224.3408f, 382.88f, 139.2192f);
-    // Sparks start in (V.x + 20, V.y + 48, V.w - 40, V.h - 96).
+    // Sparks start in (vent.x + 20, vent.y + 48, vent.w - 40, vent.h - 96).
     const R starts (108.56f, 272.3408f, 342.88f, 43.2192f);
 
     struct Row { int speed; float vent; int count; float maxLength, thickness, alpha; };
@@ -516,4 +472,61 @@ TEST (SparkLook, LampLitAndSparksInTheVent)
             goldPixels += p.getRed() > 90 && p.getGreen() > 70 && p.getBlue() < 40 ? 1 : 0;
         }
     EXPECT_GT (goldPixels, 5);
+}
+
+TEST (Looks, DecidedOnceDangerThenSparkThenRetroThenDark)
+{
+    using kelvane::Look, kelvane::Theme;
+    struct Row { const char* name; kelvane::LookState state; Look look; Theme theme; };
+    const Row rows[] = {
+        { "nothing set", {}, Look::light, Theme::light },
+        { "dark", { false, false, false, true }, Look::dark, Theme::dark },
+        { "retro before dark", { false, false, true, true }, Look::retro, Theme::retro },
+        { "spark over the theme", { false, true, true, false }, Look::spark, Theme::retro },
+        { "danger over everything", { true, true, true, true }, Look::danger, Theme::retro },
+        { "switched off keeps the look", { false, false, false, true, false }, Look::dark, Theme::dark },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto style = kelvane::styleFor (row.state);
+        EXPECT_EQ (style.look, row.look) << row.name;
+        EXPECT_EQ (style.theme, row.theme) << row.name;
+        EXPECT_EQ (style.on, row.state.on) << row.name;
+    }
+}
+
+TEST (Looks, ThemeShowsThroughSparkButNotDanger)
+{
+    // The VENT accent and the lamp bezel stay the theme's in SPARK; the spark body's dark slider
+    // faces and pale captions replace the Light theme's. Danger brings its own accents and
+    // captions but keeps the theme's bezel and slider faces. Captions at a slider label's 0.55
+    // unless the look fixes 0.92.
+    struct Row { const char* name; kelvane::LookState state; C vent, duct, bezel, track, caption, sizeLabel; };
+    const Row rows[] = {
+        { "light", {}, C (0xFF4A90C0), C (0xFFD08050), C (0xFF2A2E38), C (0xFFC8CCD4), C (0x8C000000), C (0xD9000000) },
+        { "spark, light theme", { false, true }, C (0xFF4A90C0), C (0xFFD08050), C (0xFF2A2E38), C (0xFF080C14),
+          C (0x8CFFFFFF), C (0xD9FFFFFF) },
+        { "spark, retro theme", { false, true, true }, C (0xFF6A9A78), C (0xFFA07858), C (0xFF3A3630), C (0xFF2A2824),
+          C (0xEBC8C0B0), C (0xD96B5B4A) },
+        { "danger, dark theme", { true, false, false, true }, C (0xFFE05050), C (0xFFE05050), C (0xFF0A0C12), C (0xFF080C14),
+          C (0xEBE8C0C0), C (0xD9FF6060) },
+        { "danger, light theme", { true }, C (0xFFE05050), C (0xFFE05050), C (0xFF2A2E38), C (0xFFC8CCD4), C (0xEBE8C0C0),
+          C (0xD9FF6060) },
+        { "off, light theme", { false, false, false, false, false }, C (0xFF4A90C0), C (0xFFD08050), C (0xFF2A2E38),
+          C (0xFFC8CCD4), C (0x8CFFFFFF), C (0xD9000000) },
+        { "off in danger", { true, false, false, false, false }, C (0xFFE05050), C (0xFFE05050), C (0xFF2A2E38),
+          C (0xFFC8CCD4), C (0xEBE8C0C0), C (0xD9FF6060) },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto style = kelvane::styleFor (row.state);
+        EXPECT_EQ (style.parts.ventAccent, row.vent) << row.name;
+        EXPECT_EQ (style.parts.ductAccent, row.duct) << row.name;
+        EXPECT_EQ (style.parts.bezel, row.bezel) << row.name;
+        EXPECT_EQ (style.parts.slider.track, row.track) << row.name;
+        EXPECT_EQ (style.captionColour (0.55f), row.caption) << row.name;
+        EXPECT_EQ (style.parts.windowSizeLabel, row.sizeLabel) << row.name;
+    }
 }

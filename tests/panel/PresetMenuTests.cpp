@@ -2,6 +2,8 @@
 // where it opens, and how its look draws a row.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "panel/KelvaneUI.h"
 
 namespace
@@ -48,7 +50,7 @@ struct Panel
     juce::StringArray calls;
 };
 
-const juce::String saveAndDelete = "1000 Save current preset...|1001 Delete selected preset";
+const juce::String saveAndDelete = "-1 Save current preset...|-2 Delete selected preset";
 } // namespace
 
 TEST (PresetMenu, ItemsSeparatorsTicksAndEnabling)
@@ -79,11 +81,12 @@ TEST (PresetMenu, ResultHandling)
         { "a factory preset", -1, 2, "select 1", 1 },
         { "the last user preset", -1, 5, "select 4", 4 },
         { "past the list", 1, 6, "", 1 },
-        { "save", 4, 1000, "save", 4 },
-        { "delete the selected user preset", 3, 1001, "delete 3", 3 },
-        { "delete with a factory preset selected", 2, 1001, "", 2 },
-        { "delete with nothing selected", -1, 1001, "", -1 },
+        { "save", 4, KelvaneUI::savePresetItemId, "save", 4 },
+        { "delete the selected user preset", 3, KelvaneUI::deletePresetItemId, "delete 3", 3 },
+        { "delete with a factory preset selected", 2, KelvaneUI::deletePresetItemId, "", 2 },
+        { "delete with nothing selected", -1, KelvaneUI::deletePresetItemId, "", -1 },
         { "an unknown id", 1, 999, "", 1 },
+        { "an unknown id below zero", 1, -3, "", 1 },
     };
 
     for (const auto& row : rows)
@@ -98,9 +101,60 @@ TEST (PresetMenu, ResultHandling)
     unbound.ui.onDeletePreset = nullptr;
     unbound.ui.onSavePreset = nullptr;
     unbound.ui.onPresetSelected = nullptr;
-    for (int result : { 1001, 1000, 1 })
+    for (int result : { KelvaneUI::deletePresetItemId, KelvaneUI::savePresetItemId, 1 })
         unbound.ui.handlePresetMenuResult (result);
     EXPECT_EQ (unbound.ui.selectedPresetIndex, 0) << "the choice is kept even with nothing bound";
+}
+
+// Once ids 1000 and 1001 were both a preset's and an action's: from 999 user presets on, a chosen
+// preset saved or deleted instead. Every entry of a long list now does what it shows.
+TEST (PresetMenu, EveryIdOfALongListDoesWhatItsEntryShows)
+{
+    constexpr int userCount = 1100;
+    Panel panel (3, userCount, 3 + 5);
+    const auto menu = panel.ui.buildPresetMenu();
+
+    std::set<int> ids;
+    int presets = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            continue;
+
+        EXPECT_TRUE (ids.insert (item.itemID).second) << "id " << item.itemID << " is also another entry's";
+
+        if (item.text == "Save current preset...")
+            EXPECT_EQ (item.itemID, KelvaneUI::savePresetItemId);
+        else if (item.text == "Delete selected preset")
+            EXPECT_EQ (item.itemID, KelvaneUI::deletePresetItemId);
+        else
+        {
+            // Choosing it selects that very preset, and nothing else happens.
+            panel.calls.clear();
+            panel.ui.handlePresetMenuResult (item.itemID);
+            ASSERT_EQ (panel.calls.joinIntoString ("|"), "select " + juce::String (presets)) << item.text;
+            ASSERT_EQ (panel.ui.presetList[(size_t) presets].name, item.text);
+            ++presets;
+        }
+    }
+
+    EXPECT_EQ (presets, 3 + userCount);
+    EXPECT_EQ ((int) ids.size(), 3 + userCount + 2);
+}
+
+// Before it opens, the menu asks for the list to be brought up to date, and stays shut when told to.
+TEST (PresetMenu, AsksBeforeItOpens)
+{
+    Panel panel (3, 0, -1);
+    panel.ui.onPresetMenuOpening = [&panel] {
+        panel.calls.add ("opening");
+        return false;
+    };
+
+    panel.ui.showPresetDropdown();
+    EXPECT_EQ (panel.calls.joinIntoString ("|"), "opening");
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu was shown";
 }
 
 TEST (PresetMenu, OpensUnderTheSelector)

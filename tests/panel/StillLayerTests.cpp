@@ -2,15 +2,12 @@
 // it is drawn again exactly when something it shows changes, and never while the unit only animates.
 #include <gtest/gtest.h>
 
-#include "panel/KelvaneUI.h"
+#include "../support/PanelUnit.h"
 
 #include <functional>
 
 namespace
 {
-constexpr int low = 0, med = 1, high = 2, spark = 3;
-constexpr int light = 0, dark = 1, retro = 2;
-
 struct State
 {
     const char* name;
@@ -19,37 +16,15 @@ struct State
     bool on = true, panelOpen = false;
 };
 
-struct Unit
+// A unit in one of the states below, in the Large window unless a test says otherwise.
+struct StillUnit : Unit
 {
-    explicit Unit (const State& s, bool large = true)
+    explicit StillUnit (const State& s, bool large = true) : Unit (large)
     {
-        ui.stopTimer();
-        ui.scaleIndex = large ? 1 : 0;
-        ui.setSize (large ? 700 : 560, large ? 525 : 420);
-        set (s);
-    }
-
-    void set (const State& s)
-    {
-        ui.isDarkTheme = s.theme == dark;
-        ui.isRetroTheme = s.theme == retro;
-        ui.mode = s.mode;
-        ui.speed = s.speed;
-        ui.dangerMode = s.mode == high && s.speed > 99;
-        ui.vent = s.vent;
+        set (s.theme, s.mode, s.speed, s.vent, s.on);
         ui.cut = 0.3f;
-        ui.isOn = s.on;
         ui.servicePanelOpen = s.panelOpen;
     }
-
-    // At `scale` screen pixels per point, as on a high-density display.
-    juce::Image paint (bool cached = true, float scale = 1.0f)
-    {
-        ui.cacheStillParts = cached;
-        return ui.createComponentSnapshot (ui.getLocalBounds(), true, scale);
-    }
-
-    KelvaneUI ui;
 };
 
 // The largest difference of any channel of any pixel.
@@ -98,7 +73,7 @@ TEST (StillLayer, FrameMatchesDrawingEveryShape)
     {
         for (const auto time : { 0.0f, 1.3f, 2.45f })
         {
-            Unit unit (s);
+            StillUnit unit (s);
             unit.ui.animTime = time;
             ASSERT_EQ (unit.ui.shakeOffset(), juce::Point<float>()) << s.name;
             EXPECT_EQ (largestDifference (unit.paint (true), unit.paint (false)), 0) << s.name << " at " << time;
@@ -110,7 +85,7 @@ TEST (StillLayer, DenseDisplaysGetAnImageOfTheirOwnResolution)
 {
     for (const auto& s : { stillUnits[1], stillUnits[4], stillUnits[5] })
     {
-        Unit unit (s, false);
+        StillUnit unit (s, false);
         unit.ui.animTime = 0.7f;
         const auto dense = unit.paint (true, 2.0f);
         EXPECT_EQ (dense.getWidth(), 1120);
@@ -133,7 +108,7 @@ TEST (StillLayer, WindowsWithoutRoomForTheUnitMatchToo)
     {
         for (const auto& s : { stillUnits[0], stillUnits[4], stillUnits[7] })
         {
-            Unit unit (s);
+            StillUnit unit (s);
             unit.ui.setSize (size.x, size.y);
             EXPECT_EQ (largestDifference (unit.paint (true), unit.paint (false)), 0) << s.name << " at " << size.toString();
         }
@@ -146,7 +121,7 @@ TEST (StillLayer, TremblingFrameIsTheStillFrameMovedByAFraction)
     // where drawing every shape would place each one a fraction of a pixel over.
     for (const auto& s : { State { "light HIGH 99", light, high, 99, 1.0f }, State { "danger", light, high, 166, 1.0f } })
     {
-        Unit unit (s);
+        StillUnit unit (s);
         unit.ui.animTime = 0.1f;
         const auto shake = unit.ui.shakeOffset();
         ASSERT_GT (std::abs (shake.x) + std::abs (shake.y), 0.05f) << s.name;
@@ -167,7 +142,7 @@ TEST (StillLayer, TremblingFrameIsTheStillFrameMovedByAFraction)
 TEST (StillLayer, DrawnAgainOnlyWhenSomethingItShowsChanges)
 {
     const State start { "dark MED 60", dark, med, 60, 0.5f };
-    Unit unit (start);
+    StillUnit unit (start);
     auto& ui = unit.ui;
     unit.paint();
     const auto first = ui.stillLayer.timesDrawn();
@@ -211,7 +186,7 @@ TEST (StillLayer, DrawnAgainOnlyWhenSomethingItShowsChanges)
         EXPECT_EQ (ui.stillLayer.timesDrawn(), before + 1) << change.name;
 
         // The same state in a panel that never drew anything else, with the same mist.
-        Unit fresh (start);
+        StillUnit fresh (start);
         fresh.ui.setSize (ui.getWidth(), ui.getHeight());
         copyMembers (fresh.ui, ui, &KelvaneUI::mistParticles, &KelvaneUI::isDarkTheme, &KelvaneUI::isRetroTheme,
                      &KelvaneUI::mode, &KelvaneUI::speed, &KelvaneUI::dangerMode, &KelvaneUI::dangerAutoGain,
@@ -229,7 +204,7 @@ TEST (StillLayer, ControlsStayWhereTheStillPictureDrewThem)
 {
     // Presses read the rectangles the looks recorded when the picture was drawn; frames that reuse
     // it leave them in place.
-    Unit unit ({ "light LOW 40", light, low, 40, 0.5f });
+    StillUnit unit ({ "light LOW 40", light, low, 40, 0.5f });
     auto& ui = unit.ui;
     unit.paint();
     const auto fan = ui.fanArea;

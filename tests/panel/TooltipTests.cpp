@@ -189,9 +189,9 @@ TEST (Tooltips, DrawnLastInTheColoursOfTheLook)
         EXPECT_NE (hidden.getARGB(), inside.getARGB()) << row.name << ": switched off, no box";
     }
 
-    const auto light = kelvane::tooltip::coloursFor ({});
+    const auto light = kelvane::styleFor ({}).tooltip;
     EXPECT_EQ (light.text.getARGB(), 0xFF202428u);
     EXPECT_EQ (light.border.getARGB(), juce::Colour (0xFFA0A8B0).withAlpha (0.5f).getARGB());
-    const auto retro = kelvane::tooltip::coloursFor ({ false, false, true, true });
+    const auto retro = kelvane::styleFor ({ false, false, true, true }).tooltip;
     EXPECT_EQ (retro.border.getARGB(), juce::Colour (0xFF6B5B4A).withAlpha (0.4f).getARGB()) << "retro before dark";
 }

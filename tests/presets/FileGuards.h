@@ -36,3 +36,11 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
 }
 
 inline juce::MemoryBlock bytesOf (const char* text) { return { text, std::strlen (text) }; }
+
+// Writes in place: replaceWithText goes through a temporary file whose longer name a name near the
+// system's limit leaves no room for.
+inline bool writeInPlace (const juce::File& file, const juce::String& text)
+{
+    juce::FileOutputStream out (file);
+    return out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && out.writeText (text, false, false, nullptr);
+}

@@ -1,6 +1,7 @@
-// Golden renders: a fixed signal through every regime at the common rates, one hash per render.
-// Any change to what the plug-in outputs at these rates shows as a changed line. To accept an
-// intended change, rerun with KELVANE_REGENERATE_GOLDEN=1 and review the diff of the table.
+// Golden renders: a fixed signal through every regime at the common rates, one hash per render,
+// with the render's RMS and peak beside it. Any change to what the plug-in outputs at these rates
+// shows as a changed line, and its levels say how far the sound moved. To accept an intended change,
+// rerun with KELVANE_REGENERATE_GOLDEN=1 and review the diff of the table.
 #include <gtest/gtest.h>
 
 #include "ProcessorFixture.h"
@@ -85,6 +86,12 @@ juce::AudioBuffer<float> goldenSignal (double rate)
     return signal;
 }
 
+struct Fingerprint
+{
+    std::uint64_t hash;
+    double rms, peak;
+};
+
 std::uint64_t fnv1a (const juce::AudioBuffer<float>& buffer)
 {
     std::uint64_t hash = 14695981039346656037ull;
@@ -106,6 +113,22 @@ std::uint64_t fnv1a (const juce::AudioBuffer<float>& buffer)
     return hash;
 }
 
+Fingerprint fingerprint (const juce::AudioBuffer<float>& buffer)
+{
+    double sumOfSquares = 0.0, peak = 0.0;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = (double) buffer.getSample (ch, i);
+            sumOfSquares += x * x;
+            peak = std::max (peak, std::abs (x));
+        }
+
+    const auto count = std::max (1, buffer.getNumChannels() * buffer.getNumSamples());
+    return { fnv1a (buffer), std::sqrt (sumOfSquares / count), peak };
+}
+
 void apply (HostedProcessor& host, const Setting& s)
 {
     host.set ("speed", (float) s.speed);
@@ -116,7 +139,7 @@ void apply (HostedProcessor& host, const Setting& s)
 }
 
 // Host-like block lengths, none above the prepared maximum.
-std::uint64_t render (const GoldenCase& c, double rate)
+Fingerprint render (const GoldenCase& c, double rate)
 {
     constexpr int preparedBlock = 512;
     const int blockLengths[] = { 512, 37, 256, 1, 480 };
@@ -139,7 +162,7 @@ std::uint64_t render (const GoldenCase& c, double rate)
         start += length;
     }
 
-    return fnv1a (audio);
+    return fingerprint (audio);
 }
 
 std::string hex (std::uint64_t value)
@@ -147,14 +170,27 @@ std::string hex (std::uint64_t value)
     return juce::String::toHexString ((juce::int64) value).paddedLeft ('0', 16).toStdString();
 }
 
-using Table = std::map<std::string, std::string>; // "rate | case" -> hash
+std::string dbfs (double level)
+{
+    return juce::String (juce::Decibels::gainToDecibels (level, -200.0), 2).toStdString() + " dBFS";
+}
+
+// "hash | rms -18.31 dBFS | peak -2.04 dBFS": only the hash is compared, the levels are for the reader.
+std::string tableRow (const Fingerprint& f)
+{
+    return hex (f.hash) + " | rms " + dbfs (f.rms) + " | peak " + dbfs (f.peak);
+}
+
+std::string hashOf (const std::string& row) { return row.substr (0, row.find (' ')); }
+
+using Table = std::map<std::string, std::string>; // "rate | case" -> fingerprint
 
 Table renderAll()
 {
     Table table;
     for (double rate : { 32000.0, 44100.0, 48000.0, 96000.0 })
         for (const auto& c : goldenCases())
-            table[juce::String (rate, 0).toStdString() + " | " + c.name] = hex (render (c, rate));
+            table[juce::String (rate, 0).toStdString() + " | " + c.name] = tableRow (render (c, rate));
     return table;
 }
 
@@ -179,18 +215,19 @@ TEST (GoldenRenders, EveryRegimeAtTheCommonRatesIsUnchanged)
     if (std::getenv ("KELVANE_REGENERATE_GOLDEN") != nullptr)
     {
         std::ofstream out (tablePath);
-        for (const auto& [key, hash] : rendered)
-            out << key << " = " << hash << "\n";
+        for (const auto& [key, row] : rendered)
+            out << key << " = " << row << "\n";
         GTEST_SKIP() << "golden table rewritten: " << tablePath;
     }
 
     const auto expected = readTable();
     ASSERT_EQ (expected.size(), rendered.size()) << "golden table missing or stale: " << tablePath;
 
-    for (const auto& [key, hash] : rendered)
+    for (const auto& [key, row] : rendered)
     {
         const auto found = expected.find (key);
         ASSERT_NE (found, expected.end()) << key;
-        EXPECT_EQ (found->second, hash) << key;
+        EXPECT_EQ (hashOf (found->second), hashOf (row)) << key << "\n  table:    " << found->second
+                                                          << "\n  rendered: " << row;
     }
 }

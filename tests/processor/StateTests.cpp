@@ -141,46 +141,111 @@ TEST (State, TextFormsOfTheAutoGainSwitch)
     }
 }
 
-TEST (State, MalformedBlobsChangeNothing)
+namespace
 {
-    auto good = wrap (paramsXml ("dangerAutoGain=\"1\""));
+using BlobRow = std::pair<std::string, juce::MemoryBlock>;
+
+// The frame around the text: too short, the wrong magic number or a length field that lies.
+std::vector<BlobRow> badFrames()
+{
+    const auto good = wrap (paramsXml ("dangerAutoGain=\"1\""));
     auto wrongMagic = good;
     static_cast<char*> (wrongMagic.getData())[0] = 0x57;
     auto zeroLength = good;
     for (int i = 4; i < 8; ++i)
         static_cast<char*> (zeroLength.getData())[i] = 0;
+    // The whole text is there, but the length field promises more: the blob was cut somewhere.
+    auto longerThanItself = good;
+    static_cast<unsigned char*> (longerThanItself.getData())[5] = 0x7f;
 
-    const std::pair<const char*, juce::MemoryBlock> rows[] = {
-        { "empty", juce::MemoryBlock() },
-        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
-        { "wrong magic", wrongMagic },
-        { "zero length", zeroLength },
-        { "not XML", wrap ("this is not xml at all <<<") },
-        { "another root", wrap (paramsXml ("dangerAutoGain=\"1\"", "SETTINGS")) },
-        { "random bytes", juce::MemoryBlock ("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 11) },
-    };
-
-    for (const auto& [name, blob] : rows)
-    {
-        HostedProcessor host;
-        host.set ("speed", 7);
-        host.set ("vent", 0.2f);
-        const Snapshot before (host);
-        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_TRUE (Snapshot (host) == before) << name;
-    }
+    return { { "empty", juce::MemoryBlock() },
+             { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+             { "wrong magic", wrongMagic },
+             { "zero length", zeroLength },
+             { "shorter than its length field", longerThanItself },
+             { "random bytes", juce::MemoryBlock ("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 11) } };
 }
 
-TEST (State, ABlobShorterThanItsLengthFieldChangesNothing)
+// Text that is not a whole, well-formed document of ours.
+std::vector<BlobRow> badDocuments()
 {
-    // The whole text is there, but the length field promises more: the blob was cut somewhere.
-    auto blob = wrap (paramsXml ("dangerAutoGain=\"1\""));
-    static_cast<unsigned char*> (blob.getData())[5] = 0x7f;
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const juce::String body = "<PARAM id=\"speed\" value=\"42\"/>";
+    std::vector<BlobRow> rows {
+        { "not XML", wrap ("this is not xml at all <<<") },
+        { "another root", wrap (paramsXml ("dangerAutoGain=\"1\"", "SETTINGS")) },
+        { "root start tag cut", wrap (head + "<PARAMS dangerAutoGain=\"1\"") },
+        { "attribute without a value", wrap (head + "<PARAMS dangerAutoGain=>" + body + "</PARAMS>") },
+        { "child attribute without quotes", wrap (head + "<PARAMS><PARAM id=\"speed\" value=42/></PARAMS>") },
+        { "child attribute without a value", wrap (head + "<PARAMS><PARAM id=\"speed\" value=/></PARAMS>") },
+        { "unclosed root", wrap (head + "<PARAMS>" + body) },
+        { "mismatched close", wrap (head + "<PARAMS>" + body + "</PARAM>") },
+        { "something after the root", wrap (head + "<PARAMS>" + body + "</PARAMS><PARAMS>") },
+        { "text inside", wrap (head + "<PARAMS>" + body + "speed 99</PARAMS>") },
+        { "repeated attribute", wrap (head + "<PARAMS><PARAM id=\"speed\" value=\"42\" value=\"nan\"/></PARAMS>") },
+        { "unknown entity", wrap (head + "<PARAMS><PARAM id=\"speed\" value=\"&x;\"/></PARAMS>") },
+        { "zero character", wrap (head + "<PARAMS><PARAM id=\"speed\" value=\"&#0;42\"/></PARAMS>") },
+        { "document type", wrap (head + "<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS>" + body + "</PARAMS>") },
+        { "unterminated comment", wrap (head + "<PARAMS>" + body + "</PARAMS><!-- ") },
+    };
+
+    // Bytes that are not UTF-8, and a zero byte inside the text.
+    for (const char damage : { '\xff', '\xc3', '\0' })
+    {
+        auto blob = wrap (paramsXml ("dangerAutoGain=\"1\""));
+        static_cast<char*> (blob.getData())[60] = damage;
+        rows.push_back ({ "byte " + std::to_string ((int) (unsigned char) damage) + " inside the text", blob });
+    }
+
+    return rows;
+}
+
+// A value that is not a finite decimal number, or a parameter named twice.
+std::vector<BlobRow> badValues()
+{
+    const std::pair<const char*, juce::String> children[] = {
+        { "nan", "<PARAM id=\"vent\" value=\"nan\"/>" },
+        { "NaN", "<PARAM id=\"enabled\" value=\"NaN\"/>" },
+        { "inf", "<PARAM id=\"speed\" value=\"inf\"/>" },
+        { "-inf", "<PARAM id=\"shape\" value=\"-inf\"/>" },
+        { "beyond single precision", "<PARAM id=\"speed\" value=\"1e39\"/>" },
+        { "exponent longer than the reader's int", "<PARAM id=\"shape\" value=\"0.199e99988079071\"/>" },
+        { "letters", "<PARAM id=\"enabled\" value=\"abc\"/>" },
+        { "number then letters", "<PARAM id=\"speed\" value=\"12abc\"/>" },
+        { "empty", "<PARAM id=\"vent\" value=\"\"/>" },
+        { "hexadecimal", "<PARAM id=\"speed\" value=\"0x10\"/>" },
+        { "decimal comma", "<PARAM id=\"vent\" value=\"0,5\"/>" },
+        { "binary", "<PARAM id=\"vent\" base64:value=\"" + juce::MemoryBlock ("0.5", 3).toBase64Encoding() + "\"/>" },
+        { "any element naming a parameter", "<OTHER id=\"vent\" value=\"nan\"/>" },
+        { "duplicate id", "<PARAM id=\"speed\" value=\"42\"/><PARAM id=\"speed\" value=\"43\"/>" },
+        { "duplicate id, same value", "<PARAM id=\"mode\" value=\"2\"/>" },
+    };
+
+    std::vector<BlobRow> rows;
+    for (const auto& [name, xml] : children)
+        rows.push_back ({ name, wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS dangerAutoGain=\"1\">"
+                                      "<PARAM id=\"mode\" value=\"2\"/>" + xml + "</PARAMS>") });
+    return rows;
+}
+
+// Loads the blob into a processor whose settings differ from every blob's; true when nothing moved.
+bool changesNothing (const juce::MemoryBlock& blob)
+{
     HostedProcessor host;
     host.set ("speed", 7);
+    host.set ("vent", 0.2f);
     const Snapshot before (host);
     host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_TRUE (Snapshot (host) == before);
+    return Snapshot (host) == before;
+}
+} // namespace
+
+// A malformed blob is ignored as a whole: no parameter moves, the switch stays.
+TEST (State, MalformedBlobsChangeNothing)
+{
+    for (const auto& rows : { badFrames(), badDocuments(), badValues() })
+        for (const auto& [name, blob] : rows)
+            EXPECT_TRUE (changesNothing (blob)) << name;
 }
 
 // Every cut of a real blob, with its length field as it was or corrected to the cut: none is
@@ -220,48 +285,6 @@ TEST (State, EveryTruncationChangesNothing)
     // Without the closing zero byte the blob is still whole.
     host.processor.setStateInformation (blob.getData(), (int) blob.getSize() - 1);
     EXPECT_EQ (host.get ("speed"), 133.0f);
-}
-
-TEST (State, DocumentsThatDoNotParseCompletelyChangeNothing)
-{
-    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    const juce::String body = "<PARAM id=\"speed\" value=\"42\"/>";
-    const std::pair<const char*, juce::String> rows[] = {
-        { "root start tag cut", head + "<PARAMS dangerAutoGain=\"1\"" },
-        { "attribute without a value", head + "<PARAMS dangerAutoGain=>" + body + "</PARAMS>" },
-        { "child attribute without quotes", head + "<PARAMS><PARAM id=\"speed\" value=42/></PARAMS>" },
-        { "child attribute without a value", head + "<PARAMS><PARAM id=\"speed\" value=/></PARAMS>" },
-        { "unclosed root", head + "<PARAMS>" + body },
-        { "mismatched close", head + "<PARAMS>" + body + "</PARAM>" },
-        { "something after the root", head + "<PARAMS>" + body + "</PARAMS><PARAMS>" },
-        { "text inside", head + "<PARAMS>" + body + "speed 99</PARAMS>" },
-        { "repeated attribute", head + "<PARAMS><PARAM id=\"speed\" value=\"42\" value=\"nan\"/></PARAMS>" },
-        { "unknown entity", head + "<PARAMS><PARAM id=\"speed\" value=\"&x;\"/></PARAMS>" },
-        { "zero character", head + "<PARAMS><PARAM id=\"speed\" value=\"&#0;42\"/></PARAMS>" },
-        { "document type", head + "<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS>" + body + "</PARAMS>" },
-        { "unterminated comment", head + "<PARAMS>" + body + "</PARAMS><!-- " },
-    };
-
-    for (const auto& [name, xml] : rows)
-    {
-        HostedProcessor host;
-        host.set ("speed", 7);
-        const Snapshot before (host);
-        const auto blob = wrap (xml);
-        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_TRUE (Snapshot (host) == before) << name;
-    }
-
-    // Bytes that are not UTF-8, and a zero byte inside the text.
-    for (const char damage : { '\xff', '\xc3', '\0' })
-    {
-        auto blob = wrap (paramsXml ("dangerAutoGain=\"1\""));
-        static_cast<char*> (blob.getData())[60] = damage;
-        HostedProcessor host;
-        const Snapshot before (host);
-        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_TRUE (Snapshot (host) == before) << (int) (unsigned char) damage;
-    }
 }
 
 TEST (State, WhatAWellFormedDocumentMayHold)
@@ -305,45 +328,9 @@ TEST (State, NestingIsBoundedBeforeParsing)
     }
 }
 
-// A value that is not a finite number makes the blob malformed, and it is ignored as a whole,
-// like every other malformed blob: no parameter moves, the switch stays. Numbers out of range
-// are numbers, and the parameters clamp and snap them as they do any value.
-TEST (State, ValuesThatAreNotNumbersIgnoreTheWholeBlob)
+// Numbers out of range are numbers: the parameters clamp and snap them as they do any value.
+TEST (State, NumbersAreClampedAndSnappedByTheParameters)
 {
-    const auto blobWith = [] (const juce::String& children) {
-        return wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS dangerAutoGain=\"1\"><PARAM id=\"mode\" value=\"2\"/>"
-                     + children + "</PARAMS>");
-    };
-
-    const std::pair<const char*, juce::String> rejected[] = {
-        { "nan", "<PARAM id=\"vent\" value=\"nan\"/>" },
-        { "NaN", "<PARAM id=\"enabled\" value=\"NaN\"/>" },
-        { "inf", "<PARAM id=\"speed\" value=\"inf\"/>" },
-        { "-inf", "<PARAM id=\"shape\" value=\"-inf\"/>" },
-        { "beyond single precision", "<PARAM id=\"speed\" value=\"1e39\"/>" },
-        { "exponent longer than the reader's int", "<PARAM id=\"shape\" value=\"0.199e99988079071\"/>" },
-        { "letters", "<PARAM id=\"enabled\" value=\"abc\"/>" },
-        { "number then letters", "<PARAM id=\"speed\" value=\"12abc\"/>" },
-        { "empty", "<PARAM id=\"vent\" value=\"\"/>" },
-        { "hexadecimal", "<PARAM id=\"speed\" value=\"0x10\"/>" },
-        { "decimal comma", "<PARAM id=\"vent\" value=\"0,5\"/>" },
-        { "binary", "<PARAM id=\"vent\" base64:value=\"" + juce::MemoryBlock ("0.5", 3).toBase64Encoding() + "\"/>" },
-        { "any element naming a parameter", "<OTHER id=\"vent\" value=\"nan\"/>" },
-        { "duplicate id", "<PARAM id=\"speed\" value=\"42\"/><PARAM id=\"speed\" value=\"43\"/>" },
-        { "duplicate id, same value", "<PARAM id=\"mode\" value=\"2\"/>" },
-    };
-
-    for (const auto& [name, children] : rejected)
-    {
-        HostedProcessor host;
-        host.set ("speed", 7);
-        host.set ("vent", 0.2f);
-        const Snapshot before (host);
-        const auto blob = blobWith (children);
-        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_TRUE (Snapshot (host) == before) << name;
-    }
-
     struct Accepted { const char* id; const char* text; float expected; };
     const Accepted accepted[] = {
         { "speed", " 42 ", 42.0f },  { "speed", "+4.2e1", 42.0f }, { "speed", "41.6", 42.0f },
@@ -359,6 +346,35 @@ TEST (State, ValuesThatAreNotNumbersIgnoreTheWholeBlob)
                                 + "\" value=\"" + row.text + "\"/></PARAMS>");
         host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_FLOAT_EQ (host.get (row.id), row.expected) << row.id << " '" << row.text << "'";
+    }
+}
+
+// A parameter handed a value that is not a number (by a host's automation, or by a preset file in
+// an older version) is saved as its default, so the project opens again with every other setting.
+TEST (State, ValuesThatAreNotNumbersAreNeverSaved)
+{
+    // The float parameters: whole-number parameters round whatever they are handed.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row { const char* id; float handed; float saved; };
+    const Row rows[] = { { "vent", nan, 1.0f }, { "shape", nan, 0.0f } };
+
+    for (const auto& row : rows)
+    {
+        HostedProcessor host;
+        host.set ("mode", 2.0f);
+        host.processor.apvts.getParameter (row.id)->setValueNotifyingHost (row.handed);
+        const auto blob = save (host.processor);
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        ASSERT_NE (xml, nullptr);
+        for (const auto* param : xml->getChildIterator())
+            EXPECT_TRUE (kelvane::state::isFiniteNumber (param->getStringAttribute ("value")))
+                << row.id << ": " << param->toString();
+
+        HostedProcessor reopened;
+        EXPECT_TRUE (reopened.processor.restoreState (blob.getData(), (int) blob.getSize())) << row.id;
+        EXPECT_EQ (reopened.get (row.id), row.saved) << row.id;
+        EXPECT_EQ (reopened.get ("mode"), 2.0f) << row.id << ": the other settings come back";
     }
 }
 

@@ -15,6 +15,8 @@ from Xlib import display as xdisplay
 WAIT_SECONDS = 90  # generous: CI machines are shared and slow
 STEP_PAUSE = 0.4   # lets the window catch up between gestures
 
+SCREEN = (1280, 1024)  # room for one Large window with its host around it
+
 SMALL = (560, 420)
 LARGE = (700, 525)
 
@@ -96,10 +98,11 @@ def write_png(path, width, height, bgrx):
 
 
 class VirtualDisplay:
-    def __init__(self):
+    def __init__(self, size=SCREEN):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = read_line(read_end)
@@ -208,8 +211,11 @@ class PanelWindow:
         self.xdotool("mouseup", 1)
         time.sleep(STEP_PAUSE)
 
-    def type_and_return(self, text):
+    def type(self, text):
         self.xdotool("type", "--delay", 60, text)
+
+    def type_and_return(self, text):
+        self.type(text)
         self.xdotool("key", "Return")
         time.sleep(STEP_PAUSE)
 

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace
 {
@@ -52,6 +53,19 @@ juce::MemoryBlock cut (juce::MemoryBlock data, size_t from, size_t count)
     return data;
 }
 
+// A FLAC file whose STREAMINFO block (the first, right after "fLaC") describes other audio than
+// its frames carry: the sample rate, channel count and sample size fields rewritten in place.
+juce::MemoryBlock withStreamInfo (juce::MemoryBlock flac, juce::uint32 rate, juce::uint32 channels, juce::uint32 bits)
+{
+    constexpr size_t rateField = 4 + 4 + 10; // "fLaC", the block header, then block and frame sizes
+    auto* b = reinterpret_cast<juce::uint8*> (flac.begin()) + rateField;
+    b[0] = (juce::uint8) (rate >> 12);
+    b[1] = (juce::uint8) (rate >> 4);
+    b[2] = (juce::uint8) (((rate & 0xf) << 4) | ((channels - 1) << 1) | ((bits - 1) >> 4));
+    b[3] = (juce::uint8) ((((bits - 1) & 0xf) << 4) | (b[3] & 0x0f));
+    return flac;
+}
+
 juce::MemoryBlock flipped (juce::MemoryBlock data, size_t from, size_t count)
 {
     for (size_t i = from; i < from + count; ++i)
@@ -91,6 +105,8 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
     const auto wav24 = encoded ("x.wav", 24);
     const auto aiff = encoded ("x.aiff", 16);
     const auto flac = encoded ("x.flac", 16);
+    const auto flac24 = encoded ("x.flac", 24);
+    ASSERT_TRUE (withStreamInfo (flac24, 48000, 2, 24) == flac24) << "the fields are where the test writes them";
 
     WavFields huge;
     huge.declaredDataSize = 0xfffffff0u; // about 4 GB promised by a small file
@@ -129,6 +145,13 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
         { "AIFF cut short", "short.aiff", cut (aiff, aiff.getSize() - 4000, 4000), "truncated: its header promises 20000 frames, the file holds 19000" },
         { "FLAC cut short", "short.flac", cut (flac, flac.getSize() / 2, flac.getSize() / 2), "truncated" },
         { "FLAC damaged inside", "bad.flac", flipped (flac, flac.getSize() / 2, 64), "damaged" },
+        // A header that its frames contradict would be read as noise, or lose a channel.
+        { "FLAC header says 16 bits, frames carry 24", "bits.flac", withStreamInfo (flac24, 48000, 2, 16),
+          "damaged: its frames carry 24 bits per sample where its header says 16" },
+        { "FLAC header says mono, frames are stereo", "mono.flac", withStreamInfo (flac24, 48000, 1, 24),
+          "damaged: its frames carry 2 channels where its header says 1" },
+        { "FLAC header says 44100 Hz, frames 48000", "rate.flac", withStreamInfo (flac24, 44100, 2, 24),
+          "damaged: its frames carry 48000 Hz where its header says 44100" },
     };
 
     for (const auto& row : rows)
@@ -197,13 +220,43 @@ TEST_F (RenderInput, MissingInputsAndFoldersAreNamed)
     struct Row { const char* name; juce::StringArray args; const char* says; };
     const Row rows[] = {
         { "missing input", { "nope.wav", "out.wav" }, "cannot read nope.wav: no such file" },
-        { "input is a folder", { "sub", "out.wav" }, "cannot read sub: no such file" },
+        { "input is a folder", { "sub", "out.wav" }, "cannot read sub: it is a folder, not a file" },
         { "several inputs, no folder", { "in.wav", "in.wav", "out.wav" }, "must be an existing folder" },
         { "output in a missing folder", { "in.wav", "no/such/out.wav" }, "does not exist" },
     };
 
     for (const auto& row : rows)
         expectRefused (row.args, row.says, "in.wav", row.name);
+}
+
+// Anything but a regular file is refused before it is opened: a pipe would keep the run waiting
+// for a writer, a device would never end, and either would be misread as "not audio".
+TEST_F (RenderInput, OnlyRegularFilesAreRead)
+{
+    ::mkfifo (file ("in.fifo").getFullPathName().toRawUTF8(), 0644);
+    write ("in.wav", noiseBuffer (1, 100));
+
+    struct Row { juce::StringArray args; const char* says; };
+    const Row rows[] = {
+        { { "in.fifo", "out.wav" }, "cannot read in.fifo: it is a pipe, not a regular file" },
+        { { "/dev/zero", "out.wav" }, "cannot read /dev/zero: it is a device, not a regular file" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto before = tooltest::filesIn (folder);
+        const auto [out, err] = tooltest::streamFiles();
+        const auto run = tooltest::finishWithin (tooltest::start (KELVANE_RENDER_PATH, row.args, folder, out, err), out, err, 20000);
+        EXPECT_EQ (run.signal, 0) << row.says << ": it must not wait";
+        EXPECT_EQ (run.exitCode, 1) << row.says;
+        EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
+        EXPECT_EQ (tooltest::filesIn (folder), before);
+    }
+
+    // A pipe made by the shell (process substitution) is a pipe too.
+    const auto shell = tooltest::run ("/bin/bash", { "-c", juce::String (KELVANE_RENDER_PATH) + " <(cat in.wav) out.wav" }, folder);
+    EXPECT_EQ (shell.exitCode, 1);
+    EXPECT_TRUE (shell.err.contains ("it is a pipe, not a regular file (save the stream to a file first)")) << shell.err;
 }
 
 // A long render stopped by a signal leaves neither its unfinished file nor an output, and an

@@ -5,6 +5,8 @@
 #include "presets/KelvanePreset.h"
 #include "presets/UserPresetFile.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 class RenderSettings : public RenderFolder
@@ -14,6 +16,29 @@ protected:
     {
         RenderFolder::SetUp();
         write ("in.wav", noiseBuffer (2, 8000, 23), 48000.0);
+    }
+
+    static void writePresetFile (const char* text)
+    {
+        kelvane::userPresetsFile().getParentDirectory().createDirectory();
+        kelvane::userPresetsFile().replaceWithText (text);
+    }
+
+    // A tool that waits on a pipe is killed after a while instead of hanging the suite.
+    tooltest::Run renderWithin (const juce::StringArray& args) const
+    {
+        const auto [out, err] = tooltest::streamFiles();
+        return tooltest::finishWithin (tooltest::start (KELVANE_RENDER_PATH, args, folder, out, err), out, err, 20000);
+    }
+
+    // A state exactly as the plug-in writes it, but with a vent that is not a number.
+    static juce::MemoryBlock nanVentState()
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMS dangerAutoGain="0"><PARAM id="speed" value="40.0"/>)"
+                                                                R"(<PARAM id="vent" value="nan"/></PARAMS>)"),
+                                               blob);
+        return blob;
     }
 
     juce::AudioBuffer<float> renderWith (const juce::String& output, const juce::StringArray& settings)
@@ -118,9 +143,19 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OTHER"), otherRoot);
     file ("other.bin").replaceWithData (otherRoot.getData(), otherRoot.getSize());
 
+    // A state the plug-in would ignore: every setting in it would be lost without a word.
+    file ("nan.bin").replaceWithData (nanVentState().getData(), nanVentState().getSize());
+    juce::MemoryBlock huge (1 << 21, true);
+    file ("huge.bin").replaceWithData (huge.getData(), huge.getSize());
+    ::mkfifo (file ("state.fifo").getFullPathName().toRawUTF8(), 0644);
+
     struct Row { juce::StringArray args; const char* says; };
     const Row rows[] = {
         { { "in.wav", "out.wav", "--state", "junk.bin" }, "junk.bin is not a saved Kelvane state" },
+        { { "in.wav", "out.wav", "--state", "nan.bin" }, "nan.bin is not a saved Kelvane state the plug-in would load" },
+        { { "in.wav", "out.wav", "--state", "huge.bin" }, "huge.bin is not a saved Kelvane state: it is larger than any state" },
+        { { "in.wav", "out.wav", "--state", "/dev/zero" }, "cannot read /dev/zero: it is a device, not a regular file" },
+        { { "in.wav", "out.wav", "--state", "state.fifo" }, "cannot read state.fifo: it is a pipe, not a regular file" },
         { { "in.wav", "out.wav", "--state", "other.bin" }, "other.bin is not a saved Kelvane state" },
         { { "in.wav", "out.wav", "--state", "none.bin" }, "cannot read" },
         { { "in.wav", "out.wav", "--preset", "LOUD" }, "--preset: no preset named 'LOUD' (there are: SUBTLE AIR, ICE BLAST, STOP CALLING ME" },
@@ -132,7 +167,7 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
 
     for (const auto& row : rows)
     {
-        const auto run = render (row.args);
+        const auto run = renderWithin (row.args);
         EXPECT_EQ (run.exitCode, 1) << row.says;
         EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
         EXPECT_EQ (tooltest::filesIn (folder), before) << row.says;
@@ -144,4 +179,70 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
     const auto run = render ({ "--state", "good.bin", "--save-state", "good.bin", "--speed", "3" });
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.err.contains ("an output must not be an INPUT file")) << run.err;
+}
+
+// A preset whose vent or duct is not a number sets what the panel sets (a new preset's values),
+// and no state the tool writes ever holds a value the plug-in would refuse.
+TEST_F (RenderSettings, ValuesThatAreNotNumbersNeverReachAState)
+{
+    writePresetFile (R"(<UserPresets><Preset name="NANVENT" speed="40" mode="1" vent="nan" shape="nan" enabled="1"/></UserPresets>)");
+
+    const auto save = render ({ "--preset", "NANVENT", "--save-state", "s.bin" });
+    ASSERT_EQ (save.exitCode, 0) << save.err;
+    const auto blob = tooltest::contentsOf (file ("s.bin"));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->toString().containsIgnoreCase ("nan")) << xml->toString();
+
+    const juce::StringArray flags { "--speed", "40", "--mode", "MED", "--vent", "1", "--duct", "0" };
+    const auto byFlags = renderWith ("flags.wav", flags);
+    EXPECT_EQ (largestDifference (renderWith ("preset.wav", { "--preset", "nanvent" }), byFlags), 0.0);
+    EXPECT_EQ (largestDifference (renderWith ("state.wav", { "--state", "s.bin" }), byFlags), 0.0);
+    kelvane::userPresetsFile().deleteFile();
+}
+
+TEST_F (RenderSettings, EmptyNamesAreRefused)
+{
+    struct Row { juce::StringArray args; const char* says; };
+    const Row rows[] = {
+        { { "in.wav", "out.wav", "--preset", "" }, "--preset needs a preset name, not an empty text" },
+        { { "in.wav", "out.wav", "--preset", "  " }, "--preset needs a preset name, not an empty text" },
+        { { "in.wav", "out.wav", "--state", "" }, "--state needs a file name, not an empty text" },
+        { { "--speed", "3", "--save-state", "" }, "--save-state needs a file name, not an empty text" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto run = render (row.args);
+        EXPECT_EQ (run.exitCode, 2) << row.says;
+        EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
+
+// Names match in any case in every script, as the panel's users type them; names from the file
+// reach the terminal with their control characters shown, never obeyed.
+TEST_F (RenderSettings, PresetNamesInAnyCaseAndAnyScript)
+{
+    ASSERT_TRUE (kelvane::writeUserPresets (kelvane::userPresetsFile(),
+                                            { { juce::String::fromUTF8 (u8"Ünïcødé"), 77, 2, 0.4f, 0.2f, true },
+                                              { juce::String::fromUTF8 (u8"Σοφία"), 12, 3, 1.0f, 0.5f, true },
+                                              { "\x1b[2J\x1b[31mRED", 5, 0, 1.0f, 0.0f, true } }));
+
+    const auto byFlags = renderWith ("flags.wav", { "--speed", "77", "--mode", "HIGH", "--vent", "0.4", "--duct", "0.2" });
+    for (const char* typed : { u8"üNÏCØDÉ", u8"ÜNÏCØDÉ", u8"ünïcødé" })
+        EXPECT_EQ (largestDifference (renderWith ("preset.wav", { "--preset", juce::String::fromUTF8 (typed) }), byFlags), 0.0)
+            << typed;
+
+    // Greek too, an accented capital included.
+    const auto greek = renderWith ("greek.wav", { "--preset", juce::String::fromUTF8 (u8"ΣΟΦΊΑ") });
+    EXPECT_EQ (largestDifference (greek, renderWith ("greekflags.wav", { "--speed", "12", "--mode", "SPARK", "--duct", "0.5" })), 0.0);
+
+    const auto run = render ({ "in.wav", "out.wav", "--preset", "\x1b]0;title\x07gone" });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (tooltest::isOneLine (run.err)) << run.err;
+    EXPECT_FALSE (run.err.containsChar (0x1b) || run.err.containsChar (0x07)) << "no control character reaches the terminal";
+    EXPECT_TRUE (run.err.contains ("\\x1B[2J\\x1B[31mRED")) << run.err;
+    EXPECT_TRUE (run.err.contains ("'\\x1B]0;title\\x07gone'")) << run.err;
+    kelvane::userPresetsFile().deleteFile();
 }

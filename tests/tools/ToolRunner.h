@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,22 @@ inline std::pair<juce::File, juce::File> streamFiles()
     const auto stem = "kelvane-tool-" + juce::String (::getpid()) + "-" + juce::String (++calls);
     const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
     return { base.getChildFile (stem + "-out.txt"), base.getChildFile (stem + "-err.txt") };
+}
+
+// As finish, but a run still going after timeoutMs is killed, so a tool that waits forever fails
+// its test instead of hanging the suite; Run::signal is then SIGKILL.
+inline Run finishWithin (pid_t pid, const juce::File& outFile, const juce::File& errFile, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10)
+    {
+        siginfo_t info {};
+        if (::waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            break;
+        ::usleep (10000);
+    }
+
+    ::kill (pid, SIGKILL); // harmless when it has ended: it is not reaped until finish
+    return finish (pid, outFile, errFile);
 }
 
 inline Run run (const char* tool, const juce::StringArray& args, const juce::File& cwd)

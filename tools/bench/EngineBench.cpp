@@ -3,10 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/PluginProcessor.h"
+#include "shared/ParameterIds.h"
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double commonRate = 48000.0, highRate = 192000.0;
 
 struct Regime
 {
@@ -15,6 +16,7 @@ struct Regime
     float duct;
     bool autoGain, automate;
     int biquadsPerChannel; // what the regime runs: the mandated filters
+    double rate = commonRate;
 };
 
 const Regime regimes[] = {
@@ -23,6 +25,8 @@ const Regime regimes[] = {
     { "danger133", 133, 2, 0.5f, true, false, 6 }, // band high- and low-pass, two tone filters, shelf, DC
     { "spark99", 99, 3, 0.0f, false, false, 2 },   // duct and the high-band high-pass
     { "automated", 0, 0, 0.0f, true, true, 6 },    // worst case: a redesign on every block
+    // At high rates the band's lower edge and the offset filter compute in double precision.
+    { "danger133-192k", 133, 2, 0.5f, true, false, 6, highRate },
 };
 
 juce::AudioBuffer<float> noise (int length)
@@ -46,19 +50,19 @@ void processorBench (benchmark::State& state, const Regime& regime)
     const auto blockSize = (int) state.range (0);
     juce::ScopedJuceInitialiser_GUI juce;
     Kelvane2AudioProcessor processor;
-    processor.prepareToPlay (rate, blockSize);
-    setParameter (processor, "speed", (float) regime.speed);
-    setParameter (processor, "mode", (float) regime.mode);
-    setParameter (processor, "shape", regime.duct);
+    processor.prepareToPlay (regime.rate, blockSize);
+    setParameter (processor, kelvane::ids::speed, (float) regime.speed);
+    setParameter (processor, kelvane::ids::mode, (float) regime.mode);
+    setParameter (processor, kelvane::ids::shape, regime.duct);
     processor.dangerAutoGain = regime.autoGain;
     auto buffer = noise (blockSize);
     const auto pristine = buffer;
     juce::MidiBuffer midi;
     int block = 0;
 
-    auto* speed = processor.apvts.getRawParameterValue ("speed");
-    auto* mode = processor.apvts.getRawParameterValue ("mode");
-    auto* shape = processor.apvts.getRawParameterValue ("shape");
+    auto* speed = processor.apvts.getRawParameterValue (kelvane::ids::speed);
+    auto* mode = processor.apvts.getRawParameterValue (kelvane::ids::mode);
+    auto* shape = processor.apvts.getRawParameterValue (kelvane::ids::shape);
 
     for (auto _ : state)
     {
@@ -83,7 +87,7 @@ void processorBench (benchmark::State& state, const Regime& regime)
 void biquadBench (benchmark::State& state, const Regime& regime)
 {
     const auto blockSize = (int) state.range (0);
-    auto coefficients = juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, 3000.0f, 0.7f, 1.5f);
+    auto coefficients = juce::dsp::IIR::Coefficients<float>::makePeakFilter (regime.rate, 3000.0f, 0.7f, 1.5f);
     std::vector<std::array<juce::dsp::IIR::Filter<float>, 2>> cascade ((size_t) regime.biquadsPerChannel);
     for (auto& pair : cascade)
         for (auto& f : pair)

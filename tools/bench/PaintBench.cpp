@@ -3,6 +3,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "shared/ParameterIds.h"
 
 namespace
 {
@@ -23,11 +24,11 @@ void paintBench (benchmark::State& state, BenchState s)
     juce::ScopedJuceInitialiser_GUI juce;
     Kelvane2AudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    setParameter (processor, "theme", (float) s.theme);
-    setParameter (processor, "mode", (float) s.mode);
-    setParameter (processor, "speed", (float) s.speed);
-    setParameter (processor, "vent", 1.0f);
-    setParameter (processor, "enabled", s.on ? 1.0f : 0.0f);
+    setParameter (processor, kelvane::ids::theme, (float) s.theme);
+    setParameter (processor, kelvane::ids::mode, (float) s.mode);
+    setParameter (processor, kelvane::ids::speed, (float) s.speed);
+    setParameter (processor, kelvane::ids::vent, 1.0f);
+    setParameter (processor, kelvane::ids::enabled, s.on ? 1.0f : 0.0f);
 
     Kelvane2AudioProcessorEditor editor (processor);
     auto& panel = editor.getPanel();

@@ -34,6 +34,23 @@ bool parseNumber (const juce::String& text, double lo, double hi, double& out)
     return t.isNotEmpty() && end != start && *end == '\0' && std::isfinite (out) && out >= lo && out <= hi;
 }
 
+juce::String forTerminal (const juce::String& text)
+{
+    juce::String shown;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            shown << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+        else
+            shown << juce::String::charToString (c);
+    }
+
+    return shown;
+}
+
 std::optional<int> parseMode (const juce::String& text)
 {
     const juce::StringArray names { "LOW", "MED", "HIGH", "SPARK" };

@@ -17,6 +17,10 @@ bool parseWholeNumber (const juce::String& text, int lo, int hi, int& out);
 bool parseNumber (const juce::String& text, double lo, double hi, double& out);
 std::optional<int> parseMode (const juce::String& text);
 
+// Text for a message on the terminal: control characters (C0, DEL, C1) are shown as \xNN, so that
+// names read from files or typed by anyone can never move the cursor, recolour or clear the screen.
+juce::String forTerminal (const juce::String& text);
+
 // Walks argv; the caller handles what this does not know.
 class Reader
 {

@@ -1,11 +1,13 @@
 #include "OfflineRender.h"
 
 #include "PendingFile.h"
+#include "shared/ParameterIds.h"
 
 namespace kelvane::offline
 {
-Settings settingsOf (const KelvanePreset& preset)
+Settings settingsOf (const KelvanePreset& stored)
 {
+    const auto preset = applicableValues (stored);
     return { preset.speed, preset.mode, preset.vent, preset.shape, ! preset.enabled, false };
 }
 
@@ -22,15 +24,15 @@ void setParameter (Kelvane2AudioProcessor& processor, const juce::String& id, fl
 void applySettings (Kelvane2AudioProcessor& processor, const Settings& s)
 {
     if (s.speed)
-        setParameter (processor, "speed", (float) *s.speed);
+        setParameter (processor, kelvane::ids::speed, (float) *s.speed);
     if (s.mode)
-        setParameter (processor, "mode", (float) *s.mode);
+        setParameter (processor, kelvane::ids::mode, (float) *s.mode);
     if (s.vent)
-        setParameter (processor, "vent", *s.vent);
+        setParameter (processor, kelvane::ids::vent, *s.vent);
     if (s.duct)
-        setParameter (processor, "shape", *s.duct);
+        setParameter (processor, kelvane::ids::shape, *s.duct);
     if (s.off)
-        setParameter (processor, "enabled", 0.0f);
+        setParameter (processor, kelvane::ids::enabled, 0.0f);
     if (s.autoGain)
         processor.dangerAutoGain = true;
 }

@@ -21,6 +21,8 @@ struct Settings
     bool autoGain = false;
 };
 
+// What applying the preset sets, as the panel applies it (a vent or duct that is no number takes
+// a new preset's value).
 Settings settingsOf (const KelvanePreset& preset);
 
 // Through the parameter objects, as a host's automation arrives (so values snap to their steps).

@@ -3,6 +3,7 @@
 #include "../common/OfflineRender.h"
 #include "../common/PendingFile.h"
 #include "presets/KelvanePreset.h"
+#include "shared/ParameterIds.h"
 
 #include <cmath>
 #include <iostream>
@@ -111,8 +112,8 @@ int main (int argc, char* argv[])
 
         // What the parameters hold after the preset, snapped to their steps as a host would see them.
         auto held = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
-        std::cout << "wrote " << target.getFullPathName() << " (" << preset.name << ": speed " << held ("speed")
-                  << ", mode " << held ("mode") << ", vent " << held ("vent") << ", duct " << held ("shape") << ")"
+        std::cout << "wrote " << target.getFullPathName() << " (" << preset.name << ": speed " << held (kelvane::ids::speed)
+                  << ", mode " << held (kelvane::ids::mode) << ", vent " << held (kelvane::ids::vent) << ", duct " << held (kelvane::ids::shape) << ")"
                   << std::endl;
     }
 

@@ -3,6 +3,9 @@
 // (0, 0.333, 0.667, 1) on a parameter whose range is its plain one (0 to 3), so a host that
 // offers "MED" would send 0.333, which the plug-in reads as LOW.
 //
+// It also drops the maintainer's mailbox that the generator writes empty ("foaf:mbox <>"): an
+// empty address resolves to the description file itself, which hosts then show as the address.
+//
 // Usage: kelvane-lv2-scale-points BUNDLE/dsp.ttl   (rewrites the file in place; idempotent)
 #include <cmath>
 #include <cstdio>
@@ -98,6 +101,10 @@ int main (int argc, char** argv)
         }
         ++corrected;
     }
+
+    const std::string emptyMailbox = "\t\tfoaf:mbox <> ;\n";
+    for (auto at = text.find (emptyMailbox); at != std::string::npos; at = text.find (emptyMailbox, at))
+        text.erase (at, emptyMailbox.size());
 
     // Written beside and moved into place, so an interrupted build never leaves half a file.
     const auto temporary = path + ".tmp";

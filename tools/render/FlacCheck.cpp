@@ -11,12 +11,38 @@ struct Decoding
     std::optional<FLAC__StreamMetadata_StreamInfo> info;
     juce::int64 framesDecoded = 0;
     juce::String firstError;
+    juce::String disagreement;
 };
+
+// The reader decodes every frame by the header's description, so a frame that carries other
+// audio (more bits, more channels, another rate) would come out as noise or lose a channel.
+juce::String disagreementOf (const FLAC__FrameHeader& frame, const FLAC__StreamMetadata_StreamInfo& header)
+{
+    juce::StringArray differences;
+
+    if (frame.bits_per_sample != header.bits_per_sample)
+        differences.add (juce::String (frame.bits_per_sample) + " bits per sample where its header says "
+                         + juce::String (header.bits_per_sample));
+    if (frame.channels != header.channels)
+        differences.add (juce::String (frame.channels) + " channels where its header says " + juce::String (header.channels));
+    if (frame.sample_rate != header.sample_rate)
+        differences.add (juce::String (frame.sample_rate) + " Hz where its header says " + juce::String (header.sample_rate));
+
+    return differences.isEmpty() ? juce::String() : "damaged: its frames carry " + differences.joinIntoString (", ");
+}
 
 FLAC__StreamDecoderWriteStatus countFrames (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                             const FLAC__int32* const[], void* client)
 {
-    static_cast<Decoding*> (client)->framesDecoded += frame->header.blocksize;
+    auto& d = *static_cast<Decoding*> (client);
+
+    if (d.info)
+        d.disagreement = disagreementOf (frame->header, *d.info);
+
+    if (d.disagreement.isNotEmpty())
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+
+    d.framesDecoded += frame->header.blocksize;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -78,6 +104,9 @@ std::optional<AudioFacts> inspectFlac (const juce::File& file, juce::String& err
 
     FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
     const bool checksumMatches = FLAC__stream_decoder_finish (decoder.get()) != 0;
+
+    if (decoding.disagreement.isNotEmpty())
+        return error = decoding.disagreement, std::nullopt;
 
     if (decoding.framesDecoded < facts.frames)
         return error = truncationMessage (facts.frames, decoding.framesDecoded), std::nullopt;

@@ -93,8 +93,12 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
         if (reader.readSetting (o.settings, error))
             continue;
 
-        if (auto* file = textOption (o, arg))
-            reader.value (*file, error);
+        if (auto* text = textOption (o, arg))
+        {
+            // An empty name (a variable that was never set) would otherwise mean "not given".
+            if (reader.value (*text, error) && text->trim().isEmpty())
+                error = arg + (arg == "--preset" ? " needs a preset name" : " needs a file name") + ", not an empty text";
+        }
         else if (arg == "--block")
         {
             if (reader.value (value, error) && ! arguments::parseWholeNumber (value, 1, maxBlockSize, o.blockSize))

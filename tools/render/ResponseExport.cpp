@@ -1,10 +1,11 @@
 #include "ResponseExport.h"
 
 #include "../common/PendingFile.h"
+#include "engine/CurveMath.h"
 #include "engine/KelvaneDSP.h"
-#include "panel/CurveMath.h"
 #include "panel/KelvaneUI.h"
 #include "shared/UnitTerms.h"
+#include "shared/ParameterIds.h"
 
 namespace kelvane::render
 {
@@ -26,11 +27,11 @@ CurveSettings curveSettingsOf (const UnitSetup& setup)
     auto value = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
 
     CurveSettings c;
-    c.speed = (int) value ("speed");
-    c.mode = juce::jlimit (0, unit::numModes - 1, juce::roundToInt (value ("mode")));
-    c.duct = value ("shape");
-    c.mix = value ("vent");
-    c.darkTheme = juce::roundToInt (value ("theme")) == 1;
+    c.speed = (int) value (kelvane::ids::speed);
+    c.mode = juce::jlimit (0, unit::numModes - 1, juce::roundToInt (value (kelvane::ids::mode)));
+    c.duct = value (kelvane::ids::shape);
+    c.mix = value (kelvane::ids::vent);
+    c.darkTheme = juce::roundToInt (value (kelvane::ids::theme)) == 1;
     return c;
 }
 

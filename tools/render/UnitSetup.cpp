@@ -1,12 +1,14 @@
 #include "UnitSetup.h"
 
 #include "presets/UserPresetFile.h"
+#include "shared/SmallFiles.h"
+#include "FileIdentity.h"
 
 namespace kelvane::render
 {
 namespace
 {
-constexpr juce::int64 largestStateBytes = 1 << 20; // a real state is a few hundred bytes
+constexpr size_t largestStateBytes = 1 << 20; // a real state is a few hundred bytes
 } // namespace
 
 void UnitSetup::applyTo (Kelvane2AudioProcessor& processor) const
@@ -20,35 +22,39 @@ void UnitSetup::applyTo (Kelvane2AudioProcessor& processor) const
     offline::applySettings (processor, flags);
 }
 
-bool loadState (const juce::File& file, juce::MemoryBlock& state, juce::String& error)
+bool loadState (const juce::File& file, const juce::String& name, juce::MemoryBlock& state, juce::String& error)
 {
-    if (! file.existsAsFile())
-        return error = "cannot read " + file.getFullPathName() + ": no such file", false;
+    if (const auto problem = regularFileProblem (file))
+        return error = "cannot read " + name + ": " + *problem, false;
 
-    if (file.getSize() > largestStateBytes || ! file.loadFileAsData (state))
-        return error = file.getFullPathName() + " is not a saved Kelvane state", false;
+    const auto read = files::readRegularFile (file, largestStateBytes);
 
-    // The processor ignores a blob it cannot use; the tool says so instead of rendering defaults.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    if (! read)
+        return error = "cannot read " + name, false;
 
-    if (xml == nullptr || ! xml->hasTagName ("PARAMS"))
-        return error = file.getFullPathName() + " is not a saved Kelvane state", false;
+    if (! read->complete)
+        return error = name + " is not a saved Kelvane state: it is larger than any state could be", false;
 
+    // Exactly the processor's own test: the tool refuses what the plug-in would ignore, instead of
+    // rendering at default settings.
+    Kelvane2AudioProcessor processor;
+    if (! processor.restoreState (read->bytes.getData(), (int) read->bytes.getSize()))
+        return error = name + " is not a saved Kelvane state the plug-in would load (it is damaged, or a value in it"
+                              " is not a number)", false;
+
+    state = read->bytes;
     return true;
-}
-
-// In the panel's menu order, so a name found in both means the factory preset, as it does there.
-std::vector<KelvanePreset> availablePresets()
-{
-    return factoryThenUser (makeFactoryPresets(), readUserPresets (userPresetsFile()).value_or (std::vector<KelvanePreset>()));
 }
 
 std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error)
 {
-    const auto presets = availablePresets();
+    const auto userFile = userPresetsFile();
+    const auto user = readUserPresetFile (userFile);
+    const auto presets = factoryThenUser (makeFactoryPresets(), user.presets);
 
+    // In the panel's menu order, so a name found in both means the factory preset, as it does there.
     for (const auto& p : presets)
-        if (p.name.equalsIgnoreCase (name.trim()))
+        if (presetNamesMatch (p.name, name.trim()))
             return p;
 
     juce::StringArray names;
@@ -56,6 +62,10 @@ std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String&
         names.add (p.name);
 
     error = "--preset: no preset named '" + name + "' (there are: " + names.joinIntoString (", ") + ")";
+
+    if (user.status == UserPresetFileContents::Status::unreadable)
+        error << "; " << userFile.getFullPathName() << " cannot be read: " << user.problem;
+
     return {};
 }
 } // namespace kelvane::render

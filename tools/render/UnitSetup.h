@@ -20,12 +20,11 @@ struct UnitSetup
     void applyTo (Kelvane2AudioProcessor& processor) const;
 };
 
-// The exact blob a host stores, checked to be one this unit wrote; error names the file.
-bool loadState (const juce::File& file, juce::MemoryBlock& state, juce::String& error);
+// The exact blob a host stores, read only from a regular file of a bounded size and only when the
+// plug-in would load it; error names the file as the user gave it.
+bool loadState (const juce::File& file, const juce::String& name, juce::MemoryBlock& state, juce::String& error);
 
-// The factory presets, then the user's own.
-std::vector<KelvanePreset> availablePresets();
-
-// By name, ignoring case; the first of equal names wins, as in the panel's list.
+// Among the factory presets, then the user's own, by name in any case and any script; the first
+// of equal names wins, as in the panel's list.
 std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error);
 } // namespace kelvane::render

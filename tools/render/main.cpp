@@ -18,11 +18,14 @@ constexpr int exitFailed = 1, exitUsage = 2;
 
 int fail (const juce::String& message, int code = exitFailed)
 {
-    std::cerr << "kelvane-render: " << message << std::endl;
+    std::cerr << "kelvane-render: " << arguments::forTerminal (message) << std::endl;
     return code;
 }
 
-void warn (const juce::String& message) { std::cerr << "kelvane-render: warning: " << message << std::endl; }
+void warn (const juce::String& message)
+{
+    std::cerr << "kelvane-render: warning: " << arguments::forTerminal (message) << std::endl;
+}
 
 juce::File resolve (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
 
@@ -88,8 +91,9 @@ std::optional<std::vector<Job>> planJobs (const Options& o, Inputs& inputs, juce
         job.input = resolve (name);
         job.inputName = name;
 
-        if (! job.input.existsAsFile())
-            return error = "cannot read " + name + ": no such file", std::nullopt;
+        // Before anything opens it: a pipe or a device would block the run or never end.
+        if (const auto problem = regularFileProblem (job.input))
+            return error = "cannot read " + name + ": " + *problem, std::nullopt;
 
         job.output = intoFolder ? output.getChildFile (job.input.getFileName()) : output;
         job.outputName = intoFolder ? o.output.trimCharactersAtEnd ("/") + "/" + job.input.getFileName() : o.output;
@@ -113,7 +117,7 @@ std::optional<UnitSetup> loadSetup (const Options& o, Inputs& inputs, juce::Stri
 
     if (o.statePath.isNotEmpty())
     {
-        if (! loadState (resolve (o.statePath), setup.state, error))
+        if (! loadState (resolve (o.statePath), o.statePath, setup.state, error))
             return {};
         inputs.add (resolve (o.statePath), o.statePath);
     }

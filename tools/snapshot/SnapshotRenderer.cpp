@@ -3,6 +3,7 @@
 #include "../common/PendingFile.h"
 #include "editor/PluginEditor.h"
 #include "panel/PanelLayout.h"
+#include "shared/ParameterIds.h"
 
 #include <vector>
 
@@ -50,7 +51,7 @@ juce::Image render (const Request& request)
 {
     Kelvane2AudioProcessor processor;
     offline::applySettings (processor, request.settings);
-    offline::setParameter (processor, "theme", (float) request.theme);
+    offline::setParameter (processor, kelvane::ids::theme, (float) request.theme);
 
     Kelvane2AudioProcessorEditor editor (processor);
     auto& panel = editor.getPanel();

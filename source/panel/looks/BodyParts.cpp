@@ -2,7 +2,6 @@
 
 #include "panel/Drawing.h"
 #include "panel/KelvaneUI.h"
-#include "shared/UnitTerms.h"
 
 namespace kelvane::body
 {
@@ -51,13 +50,13 @@ void drawDropShadows (juce::Graphics& g, Rect body, std::initializer_list<Drop> 
 
 juce::RectangleList<int> hiddenByLowerPanel (const layout::BodyLayout& l)
 {
-    return drawing::coveredPixels (l.lower, lowerCorner);
+    return drawing::coveredPixels (l.lowerPanel, lowerCorner);
 }
 
 juce::RectangleList<int> hiddenByPanels (const layout::BodyLayout& l)
 {
     auto hidden = hiddenByLowerPanel (l);
-    hidden.add (drawing::coveredPixels (l.inner, innerCorner));
+    hidden.add (drawing::coveredPixels (l.innerDisplay, innerCorner));
     return hidden;
 }
 
@@ -85,13 +84,13 @@ void drawDisplayPanel (juce::Graphics& g, const layout::BodyLayout& l, const Dis
     else
     {
         // The inner panel is opaque: only the panel's frame around it shows.
-        drawing::paintUnderCover (g, l.display, l.inner, innerCorner,
+        drawing::paintUnderCover (g, l.display, l.innerDisplay, innerCorner,
                                   [&] { fillRounded (g, l.display, displayCorner, style.panel); });
-        fill (g, l.inner, innerCorner, *style.innerTop, style.innerBottom.value_or (*style.innerTop));
+        fill (g, l.innerDisplay, innerCorner, *style.innerTop, style.innerBottom.value_or (*style.innerTop));
 
         if (style.gloss)
         {
-            const auto gloss = topShare (l.inner, style.glossShare);
+            const auto gloss = topShare (l.innerDisplay, style.glossShare);
             fillRounded (g, gloss, innerCorner, vertical (*style.gloss, transparent, gloss));
         }
     }
@@ -145,47 +144,9 @@ void drawReadoutGlow (juce::Graphics& g, const layout::BodyLayout& l, juce::Colo
     drawing::paintUnder (g, glow, hiddenByLowerPanel (l), [&] { g.fillRect (glow); });
 }
 
-void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face)
-{
-    ui.panelButtonArea = l.panelButton;
-    drawKey (g, l.panelButton, face, ui.servicePanelOpen ? "CLOSE" : "OPEN");
-}
-
-void drawModeButtons (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, int selected,
-                      const KeyFace& selectedFace, const KeyFace& otherFace)
-{
-    const char* names[] = { "LOW", "MED", "HIGH" };
-
-    for (size_t i = 0; i < 3; ++i)
-    {
-        ui.modeButtonAreas[i] = l.modeButtons[i];
-        drawKey (g, l.modeButtons[i], (int) i == selected ? selectedFace : otherFace, names[i]);
-    }
-}
-
-void drawLampsAndSliders (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, juce::Colour ventAccent)
-{
-    ui.drawLED (g, l.onOffLamp, ui.isOn, "On", ui.onOffLampArea, 0.0f, ui.vent);
-    ui.drawSparkLED (g, l.sparkLamp, ui.mode == unit::modeSpark);
-    ui.drawCutSlider (g, l.ductSlider);
-    ui.drawVerticalSlider (g, l.ventSlider, ui.vent, ventAccent, "VENT", ui.ventSliderArea, {}, true);
-}
-
-void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
-{
-    if (ui.mode == unit::modeHigh && ui.speed >= unit::fanTopSpeed)
-    {
-        ui.dangerLabelArea = l.dangerLabel;
-        ui.drawDangerModeLabel (g, l.dangerLabel);
-    }
-    else
-    {
-        ui.dangerLabelArea = {};
-    }
-}
 void drawServicePanelEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l)
 {
-    ui.drawEveryFrame (g, [&ui, right = l.right] (juce::Graphics& frame) { ui.drawServicePanel (frame, right); });
+    ui.drawEveryFrame (g, [&ui, right = l.readoutSide] (juce::Graphics& frame) { ui.drawServicePanel (frame, right); });
 }
 
 void drawReadoutEveryFrame (KelvaneUI& ui, juce::Graphics& g, Rect box, juce::Colour colour)

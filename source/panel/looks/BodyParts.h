@@ -96,15 +96,6 @@ void drawLowerPanel (juce::Graphics& g, Rect lower, const LowerPanelStyle& style
 // larger side.
 void drawReadoutGlow (juce::Graphics& g, const layout::BodyLayout& l, juce::Colour colour, float centreAlpha);
 
-// What the panel's own pieces record and draw, through the panel's widgets.
-void drawPanelButton (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, const KeyFace& face);
-void drawModeButtons (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, int selected,
-                      const KeyFace& selectedFace, const KeyFace& otherFace);
-void drawLampsAndSliders (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, juce::Colour ventAccent);
-
-// At the top of HIGH the caption offers danger mode; anywhere else it is gone and cannot be clicked.
-void drawDangerLabelIfOffered (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l);
-
 // The parts every look redraws on each frame over its still picture: the service panel shows live
 // values, the readout blinks and pulses with the clock, the mist drifts. Each lies where nothing
 // the looks draw later can cover it.

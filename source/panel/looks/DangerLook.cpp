@@ -1,7 +1,7 @@
 #include "panel/Drawing.h"
 #include "panel/KelvaneUI.h"
 #include "panel/Palette.h"
-#include "panel/looks/BodyParts.h"
+#include "panel/looks/BodyLook.h"
 #include "shared/UnitTerms.h"
 
 #include <cmath>
@@ -13,8 +13,12 @@ namespace
 {
 const juce::Colour dangerText (0xFFFF5050);
 
-// How far into the danger range, for the looks: 0 at 99, 1 from 149 on.
-float heatOf (int speed) { return juce::jlimit (0.0f, 1.0f, ((float) speed - 99.0f) / 50.0f); }
+// How far into the danger range, for the looks: 0 at the fan's top, 1 from 50 speeds above it on.
+constexpr float speedsToFullHeat = 50.0f;
+float heatOf (int speed)
+{
+    return juce::jlimit (0.0f, 1.0f, ((float) speed - (float) unit::fanTopSpeed) / speedsToFullHeat);
+}
 
 // Slanted 14 px bars, 6 px tall, every 28 px along the top and bottom edges. They start one body
 // height left of the body so that the slant covers the left corner; the clip hides the excess.
@@ -43,6 +47,87 @@ body::KeyFace dangerKey (juce::Colour face, juce::Colour outline, float outlineT
 {
     return { face, face, {}, {}, 0.0f, outline, outlineThickness, text, juce::Font (10.0f, juce::Font::bold) };
 }
+
+class DangerLook final : public body::BodyLook
+{
+public:
+    explicit DangerLook (KelvaneUI& panel) : BodyLook (panel), heat (heatOf (panel.speed))
+    {
+        display = { juce::Colour (0xFF0A0000).withAlpha (0.9f), juce::Colour (0xFF080000), {}, {}, 0.0f,
+                    juce::Colour (0xFF400000).withAlpha (0.15f), 0.8f };
+        panelButton = dangerKey (juce::Colour (0xFF1A0505), juce::Colour (0xFF600000).withAlpha (0.3f), 0.7f,
+                                 juce::Colour (0xFFFF4040).withAlpha (0.6f));
+        const juce::Colour lowerRed (0xFF0A0000);
+        lowerPanel = { {}, {}, lowerRed, lowerRed, juce::Colour (0xFF300000).withAlpha (0.2f), 0.8f };
+        const auto keyOutline = juce::Colour (0xFF300808).withAlpha (0.25f);
+        selectedKey = dangerKey (juce::Colour (0xFF2A0808), keyOutline, 1.0f, dangerText.withAlpha (0.92f));
+        otherKey = dangerKey (juce::Colour (0xFF0E0202), keyOutline, 0.5f, dangerText.withAlpha (0.45f));
+        dangerCaptions = body::DangerCaptions::shown;
+    }
+
+    void drawCasing (juce::Graphics& g, juce::Rectangle<float> bodyArea, const layout::BodyLayout& l) const override
+    {
+        body::drawDropShadows (g, bodyArea, { { 14.0f, palette::black.withAlpha (0.6f) } });
+        body::drawCasing (g, bodyArea, { juce::Colour (0xFF2A0A0A), juce::Colour (0xFF100000), {}, {}, {} }, l);
+
+        // The vibration moves the whole drawing, not the body rectangle, so it never rebuilds the path.
+        if (bodyArea != ui.hazardStripesBounds)
+        {
+            ui.hazardStripesBounds = bodyArea;
+            ui.hazardStripes.clear();
+            if (bodyArea.getWidth() + bodyArea.getHeight() > 0.0f)
+                ui.hazardStripes = buildHazardStripes (bodyArea);
+        }
+
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            juce::Path casing;
+            casing.addRoundedRectangle (bodyArea, body::casingCorner);
+            g.reduceClipRegion (casing);
+            g.setColour (juce::Colour (0xFFFF3000).withAlpha (0.06f + 0.04f * heat));
+            g.fillPath (ui.hazardStripes);
+        }
+
+        // The pulse lies on the casing's edge, clear of everything drawn after it.
+        if (! ui.servicePanelOpen)
+        {
+            ui.drawEveryFrame (g, [&panel = ui, bodyArea, heat = heat] (juce::Graphics& frame) {
+                const auto swing = (0.5f + 0.5f * std::sin (1.5f * panel.animTime)) * (0.5f + 0.5f * heat);
+                drawing::outlineRounded (frame, bodyArea, body::casingCorner,
+                                         juce::Colour (0xFFFF1010).withAlpha (0.08f + 0.06f * swing), 2.0f);
+            });
+        }
+    }
+
+    void drawReadout (juce::Graphics& g, const layout::BodyLayout& l, float) const override
+    {
+        const auto readout = palette::dangerRed.interpolatedWith (juce::Colour (0xFFFF0000), heat);
+        body::drawReadoutEveryFrame (ui, g, l.dangerReadout, readout.withAlpha (0.96f));
+    }
+
+    // Danger mode is HIGH pushed past the top.
+    int selectedMode() const override { return unit::modeHigh; }
+
+    // A grille instead of slats: opening the vent thins the bars and lights the gaps.
+    void drawVent (juce::Graphics& g, const layout::BodyLayout& l) const override
+    {
+        const auto vent = ui.vent;
+        const auto bars = layout::ventBars (l.ventArea, 0.45f - 0.3f * vent);
+        const auto corner = 4.0f + 2.0f * vent;
+
+        for (int i = 0; i < bars.count; ++i)
+        {
+            drawing::fillRounded (g, bars.bar (i), corner, juce::Colour (0xFF140606));
+            drawing::outlineRounded (g, bars.bar (i), corner, juce::Colour (0xFF200808).withAlpha (0.2f), 0.5f);
+
+            if (vent > 0.1f)
+                drawing::fillRounded (g, bars.glowBelow (i), 2.0f, juce::Colour (0xFFFF2000).withAlpha (0.04f * vent));
+        }
+    }
+
+private:
+    float heat;
+};
 } // namespace
 
 void KelvaneUI::drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box)
@@ -53,89 +138,5 @@ void KelvaneUI::drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> b
 
 void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyArea, float strain, float fanLevel)
 {
-    const auto l = layout::bodyLayout (bodyArea);
-    const auto heat = heatOf (speed);
-
-    body::drawDropShadows (g, bodyArea, { { 14.0f, palette::black.withAlpha (0.6f) } });
-    body::drawCasing (g, bodyArea, { juce::Colour (0xFF2A0A0A), juce::Colour (0xFF100000), {}, {}, {} }, l);
-
-    // The vibration moves the whole drawing, not the body rectangle, so it never rebuilds the path.
-    if (bodyArea != hazardStripesBounds)
-    {
-        hazardStripesBounds = bodyArea;
-        hazardStripes.clear();
-        if (bodyArea.getWidth() + bodyArea.getHeight() > 0.0f)
-            hazardStripes = buildHazardStripes (bodyArea);
-    }
-
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        juce::Path casing;
-        casing.addRoundedRectangle (bodyArea, body::casingCorner);
-        g.reduceClipRegion (casing);
-        g.setColour (juce::Colour (0xFFFF3000).withAlpha (0.06f + 0.04f * heat));
-        g.fillPath (hazardStripes);
-    }
-
-    // The pulse lies on the casing's edge, clear of everything drawn after it.
-    if (! servicePanelOpen)
-    {
-        drawEveryFrame (g, [this, bodyArea, heat] (juce::Graphics& frame) {
-            const auto swing = (0.5f + 0.5f * std::sin (1.5f * animTime)) * (0.5f + 0.5f * heat);
-            drawing::outlineRounded (frame, bodyArea, body::casingCorner,
-                                     juce::Colour (0xFFFF1010).withAlpha (0.08f + 0.06f * swing), 2.0f);
-        });
-    }
-
-    body::drawDisplayPanel (g, l, { juce::Colour (0xFF0A0000).withAlpha (0.9f), juce::Colour (0xFF080000), {}, {}, 0.0f,
-                                    juce::Colour (0xFF400000).withAlpha (0.15f), 0.8f });
-    fanArea = l.display;
-    body::drawPanelButton (*this, g, l, dangerKey (juce::Colour (0xFF1A0505), juce::Colour (0xFF600000).withAlpha (0.3f), 0.7f,
-                                                   juce::Colour (0xFFFF4040).withAlpha (0.6f)));
-
-    if (servicePanelOpen)
-    {
-        dangerLabelArea = {};
-        autoGainArea = {};
-        body::drawServicePanelEveryFrame (*this, g, l);
-    }
-    else
-    {
-        const auto readout = palette::dangerRed.interpolatedWith (juce::Colour (0xFFFF0000), heat);
-        body::drawReadoutEveryFrame (*this, g, l.dangerReadout, readout.withAlpha (0.96f));
-
-        dangerLabelArea = l.dangerLabel;
-        drawDangerModeLabel (g, l.dangerLabel);
-
-        // The caption's brightness is the switch's only state display.
-        autoGainArea = l.autoGain;
-        drawing::text (g, "AUTO-GAIN", l.autoGain, juce::Justification::centredRight,
-                       palette::dangerRed.withAlpha (dangerAutoGain ? 0.92f : 0.38f), drawing::monoFont (8.0f, true));
-    }
-
-    const juce::Colour lowerRed (0xFF0A0000);
-    body::drawLowerPanel (g, l.lower, { {}, {}, lowerRed, lowerRed, juce::Colour (0xFF300000).withAlpha (0.2f), 0.8f });
-
-    const auto keyOutline = juce::Colour (0xFF300808).withAlpha (0.25f);
-    body::drawModeButtons (*this, g, l, unit::modeHigh,
-                           dangerKey (juce::Colour (0xFF2A0808), keyOutline, 1.0f, dangerText.withAlpha (0.92f)),
-                           dangerKey (juce::Colour (0xFF0E0202), keyOutline, 0.5f, dangerText.withAlpha (0.45f)));
-
-    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ true }));
-    ventSlatsArea = l.ventSlats;
-
-    // A grille instead of slats: opening the vent thins the bars and lights the gaps.
-    const auto bars = layout::ventBars (l.ventArea, 0.45f - 0.3f * vent);
-    const auto corner = 4.0f + 2.0f * vent;
-
-    for (int i = 0; i < bars.count; ++i)
-    {
-        drawing::fillRounded (g, bars.bar (i), corner, juce::Colour (0xFF140606));
-        drawing::outlineRounded (g, bars.bar (i), corner, juce::Colour (0xFF200808).withAlpha (0.2f), 0.5f);
-
-        if (vent > 0.1f)
-            drawing::fillRounded (g, bars.glowBelow (i), 2.0f, juce::Colour (0xFFFF2000).withAlpha (0.04f * vent));
-    }
-
-    body::drawMistEveryFrame (*this, g, l, vent * fanLevel, strain);
+    body::drawBody (g, bodyArea, DangerLook (*this), strain, fanLevel);
 }

@@ -1,15 +1,14 @@
 #include "panel/KelvaneUI.h"
-#include "shared/UnitTerms.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 // The mist is not simulated: every particle is a fixed random record, and each frame places it in
 // closed form from the animation clock, so it never needs resetting and costs nothing when idle.
 
 namespace
 {
-using kelvane::unit::modeSpark;
 constexpr int maxBlobs = 4;
 
 // One blob of a particle: its share of the particle's alpha, its wobble reach and its size.
@@ -45,82 +44,82 @@ struct MistVariant
     std::array<Blob, maxBlobs> blobs;
 };
 
-enum class MistKind
+// The spark look crackles instead.
+std::optional<MistVariant> variantFor (kelvane::Look look)
 {
-    danger,
-    dark,
-    retro,
-    light
-};
+    using kelvane::Look;
 
-MistVariant variantFor (MistKind kind)
-{
-    switch (kind)
+    switch (look)
     {
-        case MistKind::danger:
-            return { 4, juce::Colour (0xFFFF4020), true,
-                     { 0.24f, 0.46f },
-                     { 2.0f, 7.0f }, 2.0f,
-                     { 1.5f, 5.0f }, 1.6f,
-                     { 0.45f, 0.6f },
-                     { 14.0f, 36.0f },
-                     1.6f, 0.85f,
-                     { 0.18f, 0.55f },
-                     2, { { { 0.5f, 1.5f, 0.8f, 1.0f }, { 0.25f, 4.5f, 2.8f, 1.5f }, {}, {} } } };
+        case Look::spark: return std::nullopt;
 
-        case MistKind::dark:
-            return { 2, juce::Colour (0xFFBFE8F3).withSaturation (0.26f).withBrightness (0.84f), true,
-                     { 0.24f, 0.46f },
-                     { 3.0f, 10.0f }, 2.0f,
-                     { 2.0f, 7.0f }, 1.6f,
-                     { 0.5f, 0.72f },
-                     { 18.0f, 54.0f },
-                     1.85f, 0.88f,
-                     { 0.14f, 0.58f },
-                     4, { { { 0.38f, 2.0f, 1.0f, 1.0f },
-                            { 0.19f, 5.2f, 3.0f, 1.38f },
-                            { 0.12666667f, 8.4f, 5.0f, 1.76f },
-                            { 0.095f, 11.6f, 7.0f, 2.14f } } } };
+        case Look::danger:
+            return MistVariant { 4, juce::Colour (0xFFFF4020), true,
+                                 { 0.24f, 0.46f },
+                                 { 2.0f, 7.0f }, 2.0f,
+                                 { 1.5f, 5.0f }, 1.6f,
+                                 { 0.45f, 0.6f },
+                                 { 14.0f, 36.0f },
+                                 1.6f, 0.85f,
+                                 { 0.18f, 0.55f },
+                                 2, { { { 0.5f, 1.5f, 0.8f, 1.0f }, { 0.25f, 4.5f, 2.8f, 1.5f }, {}, {} } } };
 
-        case MistKind::retro:
-            return { 2, juce::Colour (0xFF8ABFA0), true,
-                     { 0.24f, 0.46f },
-                     { 3.0f, 10.0f }, 2.0f,
-                     { 2.0f, 7.0f }, 1.6f,
-                     { 0.5f, 0.72f },
-                     { 18.0f, 54.0f },
-                     1.75f, 0.95f,
-                     { 0.18f, 0.64f },
-                     2, { { { 0.5f, 2.0f, 1.0f, 1.0f }, { 0.25f, 5.8f, 3.3f, 1.5f }, {}, {} } } };
+        case Look::dark:
+            return MistVariant { 2, juce::Colour (0xFFBFE8F3).withSaturation (0.26f).withBrightness (0.84f), true,
+                                 { 0.24f, 0.46f },
+                                 { 3.0f, 10.0f }, 2.0f,
+                                 { 2.0f, 7.0f }, 1.6f,
+                                 { 0.5f, 0.72f },
+                                 { 18.0f, 54.0f },
+                                 1.85f, 0.88f,
+                                 { 0.14f, 0.58f },
+                                 4, { { { 0.38f, 2.0f, 1.0f, 1.0f },
+                                        { 0.19f, 5.2f, 3.0f, 1.38f },
+                                        { 0.12666667f, 8.4f, 5.0f, 1.76f },
+                                        { 0.095f, 11.6f, 7.0f, 2.14f } } } };
 
-        case MistKind::light:
+        case Look::retro:
+            return MistVariant { 2, juce::Colour (0xFF8ABFA0), true,
+                                 { 0.24f, 0.46f },
+                                 { 3.0f, 10.0f }, 2.0f,
+                                 { 2.0f, 7.0f }, 1.6f,
+                                 { 0.5f, 0.72f },
+                                 { 18.0f, 54.0f },
+                                 1.75f, 0.95f,
+                                 { 0.18f, 0.64f },
+                                 2, { { { 0.5f, 2.0f, 1.0f, 1.0f }, { 0.25f, 5.8f, 3.3f, 1.5f }, {}, {} } } };
+
+        case Look::light:
             break;
     }
 
     // Light: round, concentric and never fading, so the droplets stay crisp on the pale casing.
-    return { 1, juce::Colour (0xFF62D6FF), false,
-             { 0.3f, 0.55f },
-             { 4.0f, 12.0f }, 2.2f,
-             { 3.0f, 8.0f }, 1.8f,
-             { 0.55f, 0.7f },
-             { 16.0f, 50.0f },
-             1.0f, 1.0f,
-             { 0.35f, 0.7f },
-             3, { { { 0.55f, 0.0f, 0.0f, 1.0f },
-                    { 0.275f, 0.0f, 0.0f, 1.35f },
-                    { 0.18333334f, 0.0f, 0.0f, 1.7f },
-                    {} } } };
+    return MistVariant { 1, juce::Colour (0xFF62D6FF), false,
+                         { 0.3f, 0.55f },
+                         { 4.0f, 12.0f }, 2.2f,
+                         { 3.0f, 8.0f }, 1.8f,
+                         { 0.55f, 0.7f },
+                         { 16.0f, 50.0f },
+                         1.0f, 1.0f,
+                         { 0.35f, 0.7f },
+                         3, { { { 0.55f, 0.0f, 0.0f, 1.0f },
+                                { 0.275f, 0.0f, 0.0f, 1.35f },
+                                { 0.18333334f, 0.0f, 0.0f, 1.7f },
+                                {} } } };
 }
 
 // Overall density; strain only brightens the danger and dark mist.
-float variantDensity (MistKind kind, float amount, float strain)
+float variantDensity (kelvane::Look look, float amount, float strain)
 {
-    switch (kind)
+    using kelvane::Look;
+
+    switch (look)
     {
-        case MistKind::danger: return (0.1f + 0.9f * amount) * 0.08f * (1.0f + 0.2f * strain);
-        case MistKind::dark: return (0.1f + 0.95f * amount) * 0.12f * (1.0f + 0.2f * strain);
-        case MistKind::retro: return (0.1f + 0.9f * amount) * 0.12f;
-        case MistKind::light: break;
+        case Look::danger: return (0.1f + 0.9f * amount) * 0.08f * (1.0f + 0.2f * strain);
+        case Look::dark: return (0.1f + 0.95f * amount) * 0.12f * (1.0f + 0.2f * strain);
+        case Look::retro: return (0.1f + 0.9f * amount) * 0.12f;
+        case Look::spark:
+        case Look::light: break;
     }
 
     return (0.15f + 0.95f * amount) * 0.12f;
@@ -162,14 +161,13 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
     // Whatever this frame draws, the sprites it did not use go.
     const juce::ScopeGuard frameDone { [this] { mistBlobs.endFrame(); } };
 
-    if (d < 0.005f || mode == modeSpark)
+    const auto look = lookStyle.look;
+    const auto found = variantFor (look);
+
+    if (d < 0.005f || ! found)
         return;
 
-    const auto kind = dangerMode ? MistKind::danger
-                    : isRetroTheme ? MistKind::retro
-                    : isDarkTheme ? MistKind::dark
-                                  : MistKind::light;
-    const auto variant = variantFor (kind);
+    const auto& variant = *found;
 
     // From 36% down the vent to 150% of its height below its top edge.
     const auto fall = juce::jmax (1.14f * area.getHeight(), 0.0f);
@@ -180,7 +178,7 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
         return;
 
     const auto t = animTime;
-    const auto density = variantDensity (kind, d, strain);
+    const auto density = variantDensity (look, d, strain);
     const auto sway = variant.sway.at (d);
     const auto bob = variant.bob.at (d);
     const auto sizeScale = variant.sizeScale.at (d);

@@ -1,9 +1,9 @@
 #include "panel/Drawing.h"
 #include "panel/KelvaneUI.h"
 #include "panel/Palette.h"
-#include "panel/looks/BodyParts.h"
-#include "shared/UnitTerms.h"
+#include "panel/looks/BodyLook.h"
 
+// The Light and Dark themes: a white or deep blue casing, slats that open with the vent.
 using namespace kelvane;
 
 namespace
@@ -11,26 +11,6 @@ namespace
 using body::KeyFace;
 const auto& black = palette::black;
 const auto& white = palette::white;
-
-void drawStandardCasing (juce::Graphics& g, juce::Rectangle<float> b, const layout::BodyLayout& l, bool dark)
-{
-    if (! dark)
-    {
-        body::drawDropShadows (g, b, { { 12.0f, black.withAlpha (0.1f) } });
-        body::drawCasing (g, b, { white, juce::Colour (0xFFF7F8FA), {}, {}, black.withAlpha (0.06f), 1.0f }, l);
-        return;
-    }
-
-    body::drawDropShadows (g, b, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
-    body::drawCasing (g, b, { juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), juce::Colour (0xFF161C2C),
-                              juce::Colour (0xFF2A3248).withAlpha (0.5f), juce::Colour (0xFF3A4565).withAlpha (0.3f), 1.2f },
-                      l);
-
-    // A faint second line just inside the edge gives the dark casing its depth.
-    const juce::Rectangle<float> inner (b.getX() + 1.5f, b.getY() + 1.5f, juce::jmax (b.getWidth() - 3, 0.0f),
-                                        juce::jmax (b.getHeight() - 3, 0.0f));
-    drawing::outlineRounded (g, inner, body::casingCorner - 1, juce::Colour (0xFF50607A).withAlpha (0.08f), 0.6f);
-}
 
 body::DisplayStyle displayStyle (bool dark)
 {
@@ -76,38 +56,58 @@ KeyFace modeButtonFace (bool dark, bool selected)
     const auto face = selected ? juce::Colour (0xFFEFF3FF) : white;
     return { face, face, {}, {}, 0.0f, {}, 0.0f, black.withAlpha (selected ? 0.82f : 0.55f), juce::Font (11.0f, juce::Font::bold) };
 }
+
+class StandardLook final : public body::BodyLook
+{
+public:
+    StandardLook (KelvaneUI& panel, bool darkTheme) : BodyLook (panel), dark (darkTheme)
+    {
+        display = displayStyle (dark);
+        panelButton = panelButtonFace (dark);
+        lowerPanel = lowerPanelStyle (dark);
+        selectedKey = modeButtonFace (dark, true);
+        otherKey = modeButtonFace (dark, false);
+        dangerCaptions = body::DangerCaptions::offered;
+    }
+
+    void drawCasing (juce::Graphics& g, juce::Rectangle<float> b, const layout::BodyLayout& l) const override
+    {
+        if (! dark)
+        {
+            body::drawDropShadows (g, b, { { 12.0f, black.withAlpha (0.1f) } });
+            body::drawCasing (g, b, { white, juce::Colour (0xFFF7F8FA), {}, {}, black.withAlpha (0.06f), 1.0f }, l);
+            return;
+        }
+
+        body::drawDropShadows (g, b, { { 14.0f, black.withAlpha (0.55f) }, { 7.0f, black.withAlpha (0.3f) } });
+        body::drawCasing (g, b, { juce::Colour (0xFF1E2538), juce::Colour (0xFF0A0E18), juce::Colour (0xFF161C2C),
+                                  juce::Colour (0xFF2A3248).withAlpha (0.5f), juce::Colour (0xFF3A4565).withAlpha (0.3f), 1.2f },
+                          l);
+
+        // A faint second line just inside the edge gives the dark casing its depth.
+        const juce::Rectangle<float> inner (b.getX() + 1.5f, b.getY() + 1.5f, juce::jmax (b.getWidth() - 3, 0.0f),
+                                            juce::jmax (b.getHeight() - 3, 0.0f));
+        drawing::outlineRounded (g, inner, body::casingCorner - 1, juce::Colour (0xFF50607A).withAlpha (0.08f), 0.6f);
+    }
+
+    void drawReadout (juce::Graphics& g, const layout::BodyLayout& l, float fanLevel) const override
+    {
+        const auto rc = palette::readoutColour (ui.speed, dark);
+
+        if (dark && ui.speed > 0)
+            body::drawReadoutGlow (g, l, rc, 0.018f + 0.012f * fanLevel);
+
+        body::drawReadoutEveryFrame (ui, g, l.readout, rc.withAlpha (0.96f));
+    }
+
+    void drawVent (juce::Graphics& g, const layout::BodyLayout& l) const override { ui.drawVentSlats (g, l.ventArea); }
+
+private:
+    bool dark;
+};
 } // namespace
 
 void KelvaneUI::drawBodyStandard (juce::Graphics& g, juce::Rectangle<float> bodyArea, float strain, float fanLevel)
 {
-    const bool dark = isDarkTheme;
-    const auto l = layout::bodyLayout (bodyArea);
-
-    drawStandardCasing (g, bodyArea, l, dark);
-    body::drawDisplayPanel (g, l, displayStyle (dark));
-    fanArea = l.display;
-    body::drawPanelButton (*this, g, l, panelButtonFace (dark));
-
-    if (servicePanelOpen)
-    {
-        dangerLabelArea = {};
-        body::drawServicePanelEveryFrame (*this, g, l);
-    }
-    else
-    {
-        const auto rc = palette::readoutColour (speed, dark);
-
-        if (dark && speed > 0)
-            body::drawReadoutGlow (g, l, rc, 0.018f + 0.012f * fanLevel);
-
-        body::drawReadoutEveryFrame (*this, g, l.readout, rc.withAlpha (0.96f));
-        body::drawDangerLabelIfOffered (*this, g, l);
-    }
-
-    body::drawLowerPanel (g, l.lower, lowerPanelStyle (dark));
-    body::drawModeButtons (*this, g, l, mode, modeButtonFace (dark, true), modeButtonFace (dark, false));
-    body::drawLampsAndSliders (*this, g, l, palette::ventAccent ({ dangerMode, mode == unit::modeSpark, isRetroTheme, dark }));
-    ventSlatsArea = l.ventSlats;
-    drawVentSlats (g, l.ventArea);
-    body::drawMistEveryFrame (*this, g, l, vent * fanLevel, strain);
+    body::drawBody (g, bodyArea, StandardLook (*this, lookStyle.look == Look::dark), strain, fanLevel);
 }

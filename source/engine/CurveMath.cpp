@@ -1,4 +1,4 @@
-#include "panel/CurveMath.h"
+#include "engine/CurveMath.h"
 
 #include <algorithm>
 #include <cmath>
