@@ -23,8 +23,10 @@ install(FILES "${CMAKE_CURRENT_LIST_DIR}/${KELVANE_APPSTREAM_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" DESTINATION "${KELVANE_PACKAGE_DOC_DIR}")
 
-# Generated files: the compressed changelog, the manual pages and the icon.
+# Generated files: the compressed changelog, the manual pages and the icon. The programs that make
+# them run without a display, and without leak checks in a sanitizer build: they are build steps.
 set(KELVANE_GENERATED "${CMAKE_BINARY_DIR}/packaging")
+set(KELVANE_BUILD_STEP_ENV DISPLAY=kelvane-no-display:0 ASAN_OPTIONS=detect_leaks=0)
 
 # gzip -n leaves out the name and time, so the same sources give the same package.
 add_custom_command(OUTPUT "${KELVANE_GENERATED}/changelog.gz"
@@ -46,7 +48,7 @@ if(KELVANE_HELP2MAN)
         add_custom_command(OUTPUT "${page}.gz"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${KELVANE_GENERATED}/man/bin"
             COMMAND ${CMAKE_COMMAND} -E create_symlink "$<TARGET_FILE:${target}>" "${alias}"
-            COMMAND ${CMAKE_COMMAND} -E env DISPLAY=kelvane-no-display:0
+            COMMAND ${CMAKE_COMMAND} -E env ${KELVANE_BUILD_STEP_ENV}
                     "${KELVANE_HELP2MAN}" --no-info --section=1 "--name=${description}"
                     --version-string=${PROJECT_VERSION} --output=${page} "${alias}"
             COMMAND gzip -9n -f "${page}"
@@ -69,7 +71,7 @@ foreach(size IN LISTS KELVANE_ICON_SIZES)
     set(icon "${KELVANE_GENERATED}/icons/hicolor/${size}x${size}/apps/kelvane.png")
     add_custom_command(OUTPUT "${icon}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${KELVANE_GENERATED}/icons/hicolor/${size}x${size}/apps"
-        COMMAND ${CMAKE_COMMAND} -E env DISPLAY=kelvane-no-display:0
+        COMMAND ${CMAKE_COMMAND} -E env ${KELVANE_BUILD_STEP_ENV}
                 "$<TARGET_FILE:kelvane-snapshot>" "${icon}" --icon ${size} --theme dark --speed 70 --mode HIGH
         DEPENDS kelvane-snapshot
         VERBATIM)
