@@ -50,7 +50,7 @@ bool checkPositionals (Options& o, const juce::StringArray& positional, juce::St
 
 juce::String usage()
 {
-    return "usage: kelvane-render INPUT OUTPUT [options]\n"
+    return "Usage: kelvane-render INPUT OUTPUT [options]\n"
            "       kelvane-render INPUT... FOLDER [options]\n"
            "       kelvane-render --response FILE.csv|FILE.png [--rate R] [options]\n"
            "       kelvane-render --save-state FILE [options]\n"
