@@ -89,8 +89,7 @@ TEST_F (RenderFormats, OutputsItCannotWriteAreRefused)
     for (const auto& row : rows)
     {
         const auto run = render (row.args);
-        EXPECT_EQ (run.exitCode, 1) << row.says;
-        EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
+        tooltest::expectRefusal (run, 1, row.says);
         EXPECT_EQ (tooltest::filesIn (folder), juce::StringArray ({ "in.wav" }));
     }
 }

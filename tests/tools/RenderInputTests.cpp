@@ -248,8 +248,7 @@ TEST_F (RenderInput, OnlyRegularFilesAreRead)
         const auto [out, err] = tooltest::streamFiles();
         const auto run = tooltest::finishWithin (tooltest::start (KELVANE_RENDER_PATH, row.args, folder, out, err), out, err, 20000);
         EXPECT_EQ (run.signal, 0) << row.says << ": it must not wait";
-        EXPECT_EQ (run.exitCode, 1) << row.says;
-        EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
+        tooltest::expectRefusal (run, 1, row.says);
         EXPECT_EQ (tooltest::filesIn (folder), before);
     }
 

@@ -168,8 +168,7 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
     for (const auto& row : rows)
     {
         const auto run = renderWithin (row.args);
-        EXPECT_EQ (run.exitCode, 1) << row.says;
-        EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
+        tooltest::expectRefusal (run, 1, row.says);
         EXPECT_EQ (tooltest::filesIn (folder), before) << row.says;
         EXPECT_EQ (file ("junk.bin").loadFileAsString(), "not a state");
     }
@@ -214,8 +213,7 @@ TEST_F (RenderSettings, EmptyNamesAreRefused)
     for (const auto& row : rows)
     {
         const auto run = render (row.args);
-        EXPECT_EQ (run.exitCode, 2) << row.says;
-        EXPECT_TRUE (tooltest::isOneLine (run.err) && run.err.contains (row.says)) << run.err;
+        tooltest::expectRefusal (run, 2, row.says);
         EXPECT_FALSE (file ("out.wav").exists());
     }
 }

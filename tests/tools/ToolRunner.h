@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -119,6 +121,13 @@ inline Run run (const char* tool, const juce::StringArray& args, const juce::Fil
 inline bool isOneLine (const juce::String& text)
 {
     return text.endsWithChar ('\n') && ! text.dropLastCharacters (1).containsChar ('\n') && text.length() > 1;
+}
+
+// A refusal: the exit code, and one line on stderr that says why.
+inline void expectRefusal (const Run& run, int exitCode, const char* says)
+{
+    EXPECT_EQ (run.exitCode, exitCode) << says;
+    EXPECT_TRUE (isOneLine (run.err) && run.err.contains (says)) << run.err;
 }
 
 inline juce::MemoryBlock contentsOf (const juce::File& f)
