@@ -35,6 +35,13 @@ Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcess
         ui.repaint();
     }
 
+    ui.highQualityEnabled = processorRef.highQuality.load();
+    ui.onHighQualityChange = [this] (bool on) {
+        processorRef.setHighQuality (on);
+        // Not a parameter, but part of the project: the host should offer to save it.
+        processorRef.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}.withNonParameterStateChanged (true));
+    };
+
     bindParameterCallbacks();
 
     factoryPresets = kelvane::makeFactoryPresets();
@@ -177,6 +184,7 @@ bool Kelvane2AudioProcessorEditor::mirrorParameters()
     ui.hostPpqPosition = processorRef.hostPpqPosition.load();
 
     update (ui.dangerAutoGain, processorRef.dangerAutoGain.load());
+    update (ui.highQualityEnabled, processorRef.highQuality.load());
     return changed;
 }
 

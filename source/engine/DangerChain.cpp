@@ -66,7 +66,7 @@ void KelvaneDSP::runDangerHighPass (FilterPair& single, PrecisePair& precise, ju
 }
 
 void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape,
-                                bool autoGain)
+                                bool autoGain, HighQuality* hq)
 {
     const auto curve = design::dangerShaper (speed);
     const auto numSamples = (int) block.getNumSamples();
@@ -87,11 +87,20 @@ void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChan
 
         filters::run (dangerLowShelf, block, ch);
         filters::run (dangerMidPeak, block, ch);
-        shapers::tubeSaturate (samples, numSamples, curve);
+        const auto saturate = [&curve] (float* s, int n) { shapers::tubeSaturate (s, n, curve); };
+
+        if (hq != nullptr)
+            hq->danger.process (samples, numSamples, ch, saturate, shapers::slopeAtZero (curve));
+        else
+            saturate (samples, numSamples);
+
         filters::run (dangerHighShelf, block, ch);
         runDangerHighPass (dangerDcBlocker, dangerDcBlockerPrecise, block, ch);
 
         if (autoGain && dangerMakeupGain < 1.0f - unityTolerance)
             juce::FloatVectorOperations::multiply (samples, dangerMakeupGain, numSamples);
+
+        if (hq != nullptr)
+            hq->padChain (design::Regime::danger, samples, numSamples, ch);
     }
 }

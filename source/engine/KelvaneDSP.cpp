@@ -29,6 +29,8 @@ KelvaneDSP::KelvaneDSP()
     for (int ch = 0; ch < 2; ++ch)
         renewFilters (ch);
 
+    highQualityShapers.prepare (sampleRate);
+
     constexpr double placeholderRate = 44100.0;
     curveDuct = makeCurveSet (design::makeBell (placeholderRate, { 1000.0f, 0.6f, 1.0f }));
     curveShelf = makeCurveSet (design::makeHighShelf (placeholderRate, { 6000.0f, 0.3f, 1.0f }));
@@ -58,8 +60,14 @@ void KelvaneDSP::prepare (double rate, int, int)
         dangerDcBlockerPrecise[(size_t) ch].reset();
     }
 
+    highQualityShapers.prepare (sampleRate);
+    highQualityRunning = false;
+
     sparkAttack = onePoleCoefficient (rate, attackSeconds);
     sparkRelease = onePoleCoefficient (rate, releaseSeconds);
+    const auto raisedRate = rate * highQualityShapers.spark.factor();
+    sparkAttackRaised = onePoleCoefficient (raisedRate, attackSeconds);
+    sparkReleaseRaised = onePoleCoefficient (raisedRate, releaseSeconds);
 
     lastMode = -1;
     dangerFiltersLive = false;
@@ -136,7 +144,8 @@ void KelvaneDSP::clearSparkState()
     }
 }
 
-void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mode, float shape, bool autoGain)
+void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mode, float shape, bool autoGain,
+                          bool highQuality)
 {
     speed = design::clampSpeed (speed);
     mode = design::clampMode (mode);
@@ -154,10 +163,31 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
     for (int ch = 0; ch < numChannels; ++ch)
         guard::silenceWildSamples (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
 
-    switch (design::regimeFor (speed, mode))
+    const auto regime = design::regimeFor (speed, mode);
+    auto* hq = highQualityFor (highQuality, regime);
+
+    switch (regime)
     {
-        case design::Regime::spark:  processSpark (block, numChannels, speed, b); break;
-        case design::Regime::danger: processDanger (block, numChannels, speed, shape, autoGain); break;
-        case design::Regime::plain:  processPlain (block, numChannels, speed, b); break;
+        case design::Regime::spark:  processSpark (block, numChannels, speed, b, hq); break;
+        case design::Regime::danger: processDanger (block, numChannels, speed, shape, autoGain, hq); break;
+        case design::Regime::plain:  processPlain (block, numChannels, speed, b, hq); break;
     }
+}
+
+KelvaneDSP::HighQuality* KelvaneDSP::highQualityFor (bool highQuality, design::Regime regime) noexcept
+{
+    if (! highQuality)
+    {
+        highQualityRunning = false;
+        return nullptr;
+    }
+
+    // What a chain's delays still hold is from the last time it ran: played now, it would be heard
+    // out of place.
+    if (! highQualityRunning || regime != highQualityRegime)
+        highQualityShapers.resetChain (regime);
+
+    highQualityRunning = true;
+    highQualityRegime = regime;
+    return &highQualityShapers;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 
+#include "engine/HighQuality.h"
 #include "engine/KelvaneDesign.h"
 #include "engine/PreciseBiquad.h"
 
@@ -24,7 +25,18 @@ public:
 
     void prepare (double rate, int maximumBlockSize, int numChannels);
     void updateCoeffs (int speed, int mode, float shape);
-    void process (juce::dsp::AudioBlock<float> block, int speed, int mode, float shape, bool autoGain);
+    // highQuality runs every shaper at a raised rate (the linear filters stay at the host's), so
+    // that nothing folds back from above Nyquist; the output then comes getHighQualityLatency()
+    // samples later, whatever the regime. Off, the chains are exactly the plain ones, with no delay.
+    void process (juce::dsp::AudioBlock<float> block, int speed, int mode, float shape, bool autoGain,
+                  bool highQuality = false);
+
+    // The delay of the high-quality chains at the prepared rate, in samples.
+    int getHighQualityLatency() const noexcept { return highQualityShapers.latencySamples(); }
+
+    // The caller skipped blocks (switched off): what the high-quality delays hold is from before
+    // the gap, so the next block starts them from silence.
+    void restartHighQuality() noexcept { highQualityRunning = false; }
 
     // Linear magnitudes of the chain the given settings select. Message thread only; it shares
     // nothing with process() but an atomic copy of the rate, so it may run while audio runs and
@@ -64,9 +76,17 @@ private:
     void designDangerHighPass (FilterPair& single, PrecisePair& precise, float cornerHz);
     void runDangerHighPass (FilterPair& single, PrecisePair& precise, juce::dsp::AudioBlock<float>& block, int ch);
 
-    void processPlain (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b);
-    void processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape, bool autoGain);
-    void processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b);
+    using HighQuality = kelvane::quality::HighQualityShapers;
+    // The shapers at raised rates while high quality is on, else nothing; a chain that enters (or
+    // high quality switching on) starts them from silence.
+    HighQuality* highQualityFor (bool highQuality, kelvane::design::Regime regime) noexcept;
+
+    void processPlain (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b, HighQuality* hq);
+    void processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape, bool autoGain,
+                        HighQuality* hq);
+    void processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b, HighQuality* hq);
+    void processSparkRaised (juce::dsp::AudioBlock<float>& block, int numChannels, float intensity, float shaperShare,
+                             HighQuality& hq);
 
     double sampleRate = 44100.0;
     double maxFilterFreq = 22000.0; // ceiling for every designed corner at this rate
@@ -79,6 +99,7 @@ private:
     float sparkEnvelope[2] = { 0.0f, 0.0f };
     float sparkAttack = 0.0f;
     float sparkRelease = 0.0f;
+    float sparkAttackRaised = 0.0f, sparkReleaseRaised = 0.0f; // the same times at the raised rate
     FilterPair dangerLowShelf, dangerMidPeak, dangerBandLowPass, dangerBandHighPass, dangerDcBlocker, dangerHighShelf;
     bool dangerFiltersLive = false;
     // The same two high-passes in double precision, run instead at rates where a single-precision
@@ -87,6 +108,10 @@ private:
     bool dangerHighPassesPrecise = false;
     float dangerBandGain = 1.0f;
     float dangerMakeupGain = 1.0f;
+
+    HighQuality highQualityShapers;
+    bool highQualityRunning = false;
+    kelvane::design::Regime highQualityRegime = kelvane::design::Regime::plain;
 
     // Display-only coefficient sets: built once, redesigned by every curve request.
     CoefficientsPtr curveDuct, curveShelf, curvePeak, curveDip, curveLowPass, curveSparkHighPass,

@@ -15,6 +15,12 @@ struct Detector
 {
     float attack, riseShare, release;
 
+    float next (float env, float high) const noexcept
+    {
+        const auto level = std::abs (high);
+        return level > env ? attack * env + riseShare * level : env * release;
+    }
+
     // Peak follower: one-pole rise toward |h|, pure exponential fall. Both branches are computed
     // and then selected, so noisy material costs no mispredictions. The channels' chains are
     // independent, so running them side by side hides each one's latency.
@@ -35,7 +41,8 @@ struct Detector
 };
 } // namespace
 
-void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b)
+void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b,
+                               HighQuality* hq)
 {
     const auto intensity = design::sparkIntensity (speed);
     const auto numSamples = (int) block.getNumSamples();
@@ -47,6 +54,12 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
 
     if (numSamples == 0)
         return;
+
+    if (hq != nullptr)
+    {
+        processSparkRaised (block, numChannels, intensity, shaperShare, *hq);
+        return;
+    }
 
     float env[2] = { sparkEnvelope[0], sparkEnvelope[1] };
     float high[2][chunkSamples], envelope[2][chunkSamples];
@@ -86,4 +99,45 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
 
     for (int ch = 0; ch < numChannels; ++ch)
         sparkEnvelope[ch] = env[ch];
+}
+
+// The high band is still filtered at the host's rate; the detector, the lift and the final shaper
+// run at the raised rate, where the detector's rectifying and the lift's modulation fold nothing
+// back (at the host's rate a steady 9 kHz sine leaves sidebands at -80 dBc).
+void KelvaneDSP::processSparkRaised (juce::dsp::AudioBlock<float>& block, int numChannels, float intensity,
+                                     float shaperShare, HighQuality& hq)
+{
+    const auto numSamples = (int) block.getNumSamples();
+    const Detector detector { sparkAttackRaised, 1.0f - sparkAttackRaised, sparkReleaseRaised };
+    // Small signals leave the detector at rest: the whole band is lifted, then the shaper's slope.
+    const auto slope = shapers::blendSlopeAtZero (shaperShare);
+    float high[chunkSamples];
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& env = sparkEnvelope[ch];
+        const auto liftAndShape = [&] (float* x, const float* h, int length)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                env = detector.next (env, h[i]);
+                x[i] += h[i] * intensity / (1.0f + envelopeSensitivity * env);
+            }
+
+            shapers::blendSoftClip (x, length, shaperShare);
+        };
+
+        for (int start = 0; start < numSamples; start += chunkSamples)
+        {
+            const auto length = std::min (chunkSamples, numSamples - start);
+            float* highChannel[] = { high };
+            juce::dsp::AudioBlock<float> highBlock (highChannel, 1, (size_t) length);
+            const auto input = block.getSingleChannelBlock ((size_t) ch).getSubBlock ((size_t) start, (size_t) length);
+            sparkHighPass[(size_t) ch].process (juce::dsp::ProcessContextNonReplacing<float> (input, highBlock));
+
+            hq.spark.processWithSide (input.getChannelPointer (0), high, length, ch, liftAndShape, slope, slope * intensity);
+        }
+
+        hq.padChain (design::Regime::spark, block.getChannelPointer ((size_t) ch), numSamples, ch);
+    }
 }

@@ -20,6 +20,9 @@ inline float fastInvSqrt (float g) noexcept
 // Odd and saturating toward +-1.
 inline float softClip (float x) noexcept { return x * fastInvSqrt (1.0f + x * x); }
 
+// The slope at zero of either blend below: what it does to a signal too small to be shaped.
+inline float blendSlopeAtZero (float amount) noexcept { return (1.0f - amount) + amount * fastInvSqrt (1.0f); }
+
 // x -> (1 - amount) x + amount softClip(x)
 void blendSoftClip (float* samples, int numSamples, float amount) noexcept;
 
@@ -31,6 +34,8 @@ struct TubeCurve
 {
     float drive, asymmetry, wet, normaliser;
 };
+
+inline float slopeAtZero (const TubeCurve& c) noexcept { return (1.0f - c.wet) + c.wet * c.normaliser * fastInvSqrt (1.0f); }
 
 // v = clamp(x, -10, 10), F = v + a v^2, x -> (1 - w) x + w Z F / sqrt(1 + (D F)^2)
 void tubeSaturate (float* samples, int numSamples, const TubeCurve& curve) noexcept;

@@ -157,6 +157,13 @@ bool KelvaneUI::pressServicePanel (juce::Point<float> q)
             hideTooltip();
         repaint();
     }
+    else if (insideSized (highQualityOptionArea, q))
+    {
+        highQualityEnabled = ! highQualityEnabled;
+        if (onHighQualityChange)
+            onHighQualityChange (highQualityEnabled);
+        repaint();
+    }
     else if (insideSized (presetSelectorArea, q))
     {
         showPresetDropdown();

@@ -76,6 +76,8 @@ int KelvaneUI::getControlAt (juce::Point<float> p, juce::Point<float> q) const
             return PanelControl::none;
         if (insideSized (tooltipsOptionArea, q))
             return PanelControl::tooltipsOption;
+        if (insideSized (highQualityOptionArea, q))
+            return PanelControl::highQualityOption;
         if (insideSized (aboutArea, q) || insideSized (presetSelectorArea, q))
             return PanelControl::none;
         if (insideSized (eqCurveArea, q))

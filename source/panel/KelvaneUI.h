@@ -80,6 +80,7 @@ public:
     std::function<void()> onShowAbout;
     std::function<void (int)> onScaleChange;
     std::function<void (bool)> onTooltipsChange;
+    std::function<void (bool)> onHighQualityChange;
     std::function<void (bool)> onDangerAutoGainChange;
 
     // State mirrored from the processor by the editor.
@@ -91,6 +92,7 @@ public:
     float hostBpm = 0.0f;
     double hostPpqPosition = 0.0;
     bool tooltipsEnabled = false;
+    bool highQualityEnabled = false; // mirrored: the processor keeps it, with the project
     int scaleIndex = 0;
     float vent = 0.0f;
     float cut = 0.0f;
@@ -134,7 +136,8 @@ public:
     std::array<juce::Rectangle<float>, 3> themeLabelAreas;
     juce::Rectangle<float> titleHotspot;
     juce::Rectangle<float> windowSizeArea; // component coordinates
-    juce::Rectangle<float> speedStripArea, eqCurveArea, presetSelectorArea, aboutArea, tooltipsOptionArea;
+    juce::Rectangle<float> speedStripArea, eqCurveArea, presetSelectorArea, aboutArea, tooltipsOptionArea,
+        highQualityOptionArea;
 
     // Component-coordinate copies, moved by the frame's vibration offset, for presses.
     std::array<juce::Rectangle<float>, 3> modeButtonScreenAreas;

@@ -20,5 +20,6 @@ enum : int
     dangerLabel = 19,
     sparkLamp = 20,
     autoGainSwitch = 21,
+    highQualityOption = 22,
 };
 } // namespace PanelControl

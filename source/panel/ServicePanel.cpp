@@ -83,6 +83,37 @@ struct ColumnMetrics
     bool selectorOnTop;
 };
 
+// The options row holds two switches side by side: Tooltips, and HQ in the narrower share at its
+// right (its caption is two letters).
+constexpr float optionGap = 3.0f, highQualityShare = 0.36f;
+
+std::pair<Rect, Rect> splitOptionsRow (Rect row)
+{
+    const auto hqW = juce::jmax (row.getWidth() - optionGap, 0.0f) * highQualityShare;
+    const auto tooltipsW = juce::jmax (row.getWidth() - optionGap - hqW, 0.0f);
+    return { row.withWidth (tooltipsW), row.withLeft (row.getRight() - hqW) };
+}
+
+// A switch of the options row: a box that glows when on, a check box and its caption.
+void drawOption (juce::Graphics& g, Rect box, const juce::String& caption, bool on, juce::Colour accent)
+{
+    drawButtonBox (g, box, accent, on ? 0.22f : 0.12f, 0.35f, 4.0f, 0.6f);
+
+    const auto side = juce::jmin (box.getWidth(), box.getHeight());
+    const Rect check { box.getX() + 3.0f, box.getY() + 3.0f, juce::jmax (side - 6.0f, 0.0f),
+                       juce::jmax (box.getHeight() - 6.0f, 0.0f) };
+
+    if (on)
+        kelvane::drawing::fillRounded (g, check, 2.0f, accent.withAlpha (0.9f));
+
+    kelvane::drawing::outlineRounded (g, check, 2.0f, accent.withAlpha (0.7f), 0.8f);
+
+    drawMonoText (g, caption,
+                  { box.getX() + side + 4.0f, box.getY(), juce::jmax (box.getWidth() - side - 8.0f, 0.0f),
+                    box.getHeight() },
+                  accent.withAlpha (0.88f), 8.0f, juce::Justification::centredLeft);
+}
+
 // The small window keeps the selector right under the title; the large one sets it above the buttons.
 ColumnMetrics columnMetrics (int scaleIndex)
 {
@@ -312,29 +343,12 @@ void KelvaneUI::drawPresetList (juce::Graphics& g, juce::Rectangle<float> area, 
 
     rows.takeBottom (metrics.gap, metrics.footerRow); // left empty
     aboutArea = rowIn (x, w, rows.takeBottom (metrics.gap, metrics.buttonRow));
-    tooltipsOptionArea = rowIn (x, w, rows.takeBottom (metrics.gap, metrics.buttonRow));
+    std::tie (tooltipsOptionArea, highQualityOptionArea) = splitOptionsRow (rowIn (x, w, rows.takeBottom (metrics.gap, metrics.buttonRow)));
     presetSelectorArea = rowIn (x, w, metrics.selectorOnTop ? rows.takeTop (metrics.gap, metrics.selector)
                                                             : rows.takeBottom (metrics.gap, metrics.selector));
 
-    // Tooltips option: a check box and its caption.
-    {
-        const auto box = tooltipsOptionArea;
-        drawButtonBox (g, box, accent, tooltipsEnabled ? 0.22f : 0.12f, 0.35f, 4.0f, 0.6f);
-
-        const auto side = juce::jmin (box.getWidth(), box.getHeight());
-        const Rect check { box.getX() + 3.0f, box.getY() + 3.0f, juce::jmax (side - 6.0f, 0.0f),
-                           juce::jmax (box.getHeight() - 6.0f, 0.0f) };
-
-        if (tooltipsEnabled)
-            kelvane::drawing::fillRounded (g, check, 2.0f, accent.withAlpha (0.9f));
-
-        kelvane::drawing::outlineRounded (g, check, 2.0f, accent.withAlpha (0.7f), 0.8f);
-
-        drawMonoText (g, "Tooltips",
-                      { box.getX() + side + 4.0f, box.getY(), juce::jmax (box.getWidth() - side - 8.0f, 0.0f),
-                        box.getHeight() },
-                      accent.withAlpha (0.88f), 8.0f, juce::Justification::centredLeft);
-    }
+    drawOption (g, tooltipsOptionArea, "Tooltips", tooltipsEnabled, accent);
+    drawOption (g, highQualityOptionArea, "HQ", highQualityEnabled, accent);
 
     drawButtonBox (g, aboutArea, accent, 0.18f, 0.28f, 4.0f, 0.6f);
     drawMonoText (g, "ABOUT", aboutArea, accent.withAlpha (0.88f), 7.5f, juce::Justification::centred, true);

@@ -54,7 +54,22 @@ void Kelvane2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     if (dryBuffer.getNumChannels() != engineChannels || dryBuffer.getNumSamples() != drySamples)
         dryBuffer.setSize (engineChannels, drySamples);
 
-    setLatencySamples (0);
+    dryDelay.prepare (dsp.getHighQualityLatency());
+    highQualityRunning = false;
+    setLatencySamples (latencyFor (highQuality.load()));
+}
+
+int Kelvane2AudioProcessor::latencyFor (bool highQualityOn) const noexcept
+{
+    return highQualityOn ? dsp.getHighQualityLatency() : 0;
+}
+
+void Kelvane2AudioProcessor::setHighQuality (bool on)
+{
+    highQuality.store (on);
+    // The host hears of it at once (VST3 restarts the component for it, LV2 reads the latency
+    // port on the next cycle); the audio thread follows at its next block.
+    setLatencySamples (latencyFor (on));
 }
 
 void Kelvane2AudioProcessor::releaseResources() {}
@@ -70,8 +85,14 @@ void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
+    const auto hq = followHighQuality();
+
     if (enabledParam->load() < 0.5f)
+    {
+        if (hq)
+            delayWhileSwitchedOff (buffer);
         return;
+    }
 
     const auto speed = (int) speedParam->load();
     const auto mode = juce::jlimit (0, kelvane::unit::numModes - 1, juce::roundToInt (modeParam->load()));
@@ -79,31 +100,72 @@ void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const auto shape = shapeParam->load();
 
     const bool mixDry = vent < dryPathThreshold && numChannels >= 1 && numSamples >= 1 && dryBuffer.getNumSamples() > 0;
-    const EngineCall call { speed, mode, shape, dangerAutoGain.load() };
+    const EngineCall call { speed, mode, shape, dangerAutoGain.load(), hq };
 
     if (! mixDry)
     {
-        dsp.process (juce::dsp::AudioBlock<float> (buffer), call.speed, call.mode, call.shape, call.autoGain);
+        if (hq)
+            keepDryHistory (buffer);
+
+        dsp.process (juce::dsp::AudioBlock<float> (buffer), call.speed, call.mode, call.shape, call.autoGain, hq);
         return;
     }
 
     // A block longer than the dry copy goes through in pieces that fit it, so the mix holds
     // whatever block the host sends, and nothing is allocated here.
     for (int start = 0; start < numSamples; start += dryBuffer.getNumSamples())
-        processWithDryMix (buffer, start, std::min (dryBuffer.getNumSamples(), numSamples - start), call, vent);
+        processWithDryMix (buffer, start, std::min (dryBuffer.getNumSamples(), numSamples - start), call, vent, hq);
+}
+
+bool Kelvane2AudioProcessor::followHighQuality()
+{
+    const auto hq = highQuality.load();
+
+    if (hq != highQualityRunning)
+    {
+        dryDelay.reset();
+        highQualityRunning = hq;
+    }
+
+    return hq;
+}
+
+void Kelvane2AudioProcessor::delayWhileSwitchedOff (juce::AudioBuffer<float>& buffer)
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), engineChannels);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryDelay.process (buffer.getWritePointer (ch), buffer.getNumSamples(), ch);
+
+    dsp.restartHighQuality();
+}
+
+// The dry path is not heard now, but the vent may open at the next block: it must then hand on
+// the input from exactly the latency ago.
+void Kelvane2AudioProcessor::keepDryHistory (const juce::AudioBuffer<float>& buffer)
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), engineChannels);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryDelay.feed (buffer.getReadPointer (ch), buffer.getNumSamples(), ch);
 }
 
 void Kelvane2AudioProcessor::processWithDryMix (juce::AudioBuffer<float>& buffer, int start, int length,
-                                                const EngineCall& call, float vent)
+                                                const EngineCall& call, float vent, bool delayDry)
 {
     // Channels past the engine's two are left alone by it, so they are their own mix.
     const auto numChannels = std::min (buffer.getNumChannels(), dryBuffer.getNumChannels());
 
     for (int ch = 0; ch < numChannels; ++ch)
+    {
         dryBuffer.copyFrom (ch, 0, buffer, ch, start, length);
 
+        if (delayDry)
+            dryDelay.process (dryBuffer.getWritePointer (ch), length, ch);
+    }
+
     const auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, (size_t) length);
-    dsp.process (piece, call.speed, call.mode, call.shape, call.autoGain);
+    dsp.process (piece, call.speed, call.mode, call.shape, call.autoGain, call.highQuality);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {

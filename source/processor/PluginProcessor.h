@@ -39,6 +39,10 @@ public:
     bool restoreState (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Every shaper at a raised rate, for highs without folded-back harmonics, at the cost of a
+    // latency that is reported to the host. Off by default. Message thread (or a state restore).
+    void setHighQuality (bool on);
+
     juce::AudioProcessorValueTreeState apvts;
     KelvaneDSP dsp;
 
@@ -50,14 +54,23 @@ private:
     {
         int speed, mode;
         float shape;
-        bool autoGain;
+        bool autoGain, highQuality;
     };
 
-    void processWithDryMix (juce::AudioBuffer<float>& buffer, int start, int length, const EngineCall& call, float vent);
+    void processWithDryMix (juce::AudioBuffer<float>& buffer, int start, int length, const EngineCall& call, float vent,
+                            bool delayDry);
+    // The input, as late as the high-quality engine's output: what the switched-off and the dry
+    // paths hand on, so that mixing never combs and switching never jumps in time.
+    void delayWhileSwitchedOff (juce::AudioBuffer<float>& buffer);
+    void keepDryHistory (const juce::AudioBuffer<float>& buffer);
+    bool followHighQuality();
+    int latencyFor (bool highQualityOn) const noexcept;
 
     double currentSampleRate = 0.0;
     int currentBlockSize = 0;
     juce::AudioBuffer<float> dryBuffer;
+    kelvane::oversampling::Delay dryDelay;
+    bool highQualityRunning = false; // audio thread's view of the switch
 
     std::atomic<float>* speedParam = nullptr;
     std::atomic<float>* modeParam = nullptr;
@@ -69,6 +82,7 @@ public:
     std::atomic<float> hostBpm { 0.0f };
     std::atomic<double> hostPpqPosition { 0.0 };
     std::atomic<bool> dangerAutoGain { false };
+    std::atomic<bool> highQuality { false }; // read it here; change it through setHighQuality
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kelvane2AudioProcessor)
 };

@@ -7,6 +7,7 @@
 namespace
 {
 const juce::Identifier autoGainProperty { kelvane::ids::dangerAutoGain };
+const juce::Identifier highQualityProperty { kelvane::ids::highQuality };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 } // namespace
@@ -15,6 +16,7 @@ void Kelvane2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     state.setProperty (autoGainProperty, dangerAutoGain.load(), nullptr);
+    state.setProperty (highQualityProperty, highQuality.load(), nullptr);
     replaceNonFiniteValues (state);
 
     if (auto xml = state.createXml())
@@ -79,6 +81,8 @@ bool Kelvane2AudioProcessor::restoreState (const void* data, int sizeInBytes)
 
     // The framework's text truth: a non-zero integer, or "true"/"yes" in any case, trimmed.
     dangerAutoGain.store ((bool) tree.getProperty (autoGainProperty, false));
+    // A state saved before high quality existed loads as it always sounded: off.
+    setHighQuality ((bool) tree.getProperty (highQualityProperty, false));
     apvts.replaceState (tree);
     return true;
 }

@@ -27,4 +27,6 @@ inline constexpr std::array all { KELVANE_HOST_PARAMETERS (KELVANE_ID_ENTRY) };
 
 // Not a parameter: the danger auto-gain switch, kept as an attribute of the saved state's root.
 inline constexpr const char* dangerAutoGain = "dangerAutoGain";
+// How the sound is computed, not what it is: kept with the project, never in a preset.
+inline constexpr const char* highQuality = "highQuality";
 } // namespace kelvane::ids

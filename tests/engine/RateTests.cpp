@@ -174,7 +174,7 @@ struct Run
 
 // Half a second of loud stereo noise, then a second of digital silence; the tail is the last
 // tenth of that second.
-Run noiseThenSilence (const HostSetting& s, double rate)
+Run noiseThenSilence (const HostSetting& s, double rate, bool highQuality)
 {
     constexpr int blockSize = 512;
     KelvaneDSP dsp;
@@ -191,7 +191,7 @@ Run noiseThenSilence (const HostSetting& s, double rate)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (ch, i, block < noiseBlocks ? 1.6f * (random.nextFloat() - 0.5f) : 0.0f);
 
-        dsp.process (juce::dsp::AudioBlock<float> (buffer), s.speed, s.mode, s.shape, s.autoGain);
+        dsp.process (juce::dsp::AudioBlock<float> (buffer), s.speed, s.mode, s.shape, s.autoGain, highQuality);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
@@ -248,14 +248,19 @@ TEST (SampleRates, EveryRegimeAtEveryHostRateIsBoundedFallsSilentAndKeepsItsResp
 
         for (double rate : hostRates)
         {
-            const auto run = noiseThenSilence (s, rate);
-            EXPECT_TRUE (run.finite) << describe (s, rate);
-            EXPECT_LT (run.loudestOut, 20.0f) << describe (s, rate);
+            // High quality too: its oversampling filters ring out and its delays empty.
+            for (const bool highQuality : { false, true })
+            {
+                const auto where = describe (s, rate) + (highQuality ? ", high quality" : "");
+                const auto run = noiseThenSilence (s, rate, highQuality);
+                EXPECT_TRUE (run.finite) << where;
+                EXPECT_LT (run.loudestOut, 20.0f) << where;
 
-            if (rate >= firstExactlySilentRate)
-                EXPECT_EQ (run.loudestTail, 0.0f) << describe (s, rate);
-            else
-                EXPECT_LT (run.loudestTail, quietestTailAtLowRates) << describe (s, rate);
+                if (rate >= firstExactlySilentRate)
+                    EXPECT_EQ (run.loudestTail, 0.0f) << where;
+                else
+                    EXPECT_LT (run.loudestTail, quietestTailAtLowRates) << where;
+            }
 
             if (rate < firstComparedRate)
                 continue;

@@ -1,6 +1,6 @@
 // A host at its roughest, through JUCE's own hosting on both bundles: random automation on every
-// block, block sizes from 1 to 4096, rates from 8 to 768 kHz, state saved and restored and the
-// editor opened and closed while the audio thread runs. The output stays finite, the plug-in's
+// block, block sizes from 1 to 4096, rates from 8 to 768 kHz, state saved and restored (high
+// quality switched with it) and the editor opened and closed while the audio thread runs. The output stays finite, the plug-in's
 // processing never touches the heap, and a restored state saves back byte for byte.
 // Seeded: a failure names its seed, and KELVANE_TORTURE_SEED=<n> replays it.
 #include <gtest/gtest.h>
@@ -278,6 +278,21 @@ private:
             restore (pickSaved());
         else if (pick == 7 && canOpenWindows)
             toggleEditor();
+        else if (pick == 8)
+            toggleHighQuality();
+    }
+
+    // High quality lives in the state only: flipping it there switches the oversampled chains and
+    // the latency while audio runs.
+    void toggleHighQuality()
+    {
+        const auto blob = saveState();
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute ("highQuality", xml->getBoolAttribute ("highQuality") ? "0" : "1");
+        juce::MemoryBlock flipped;
+        juce::AudioProcessor::copyXmlToBinary (*xml, flipped);
+        restore (flipped);
     }
 
     // With the audio running unautomated, so that only a restore changes the state. A state saved

@@ -36,18 +36,19 @@ struct Snapshot
 {
     explicit Snapshot (HostedProcessor& h)
         : speed (h.get ("speed")), mode (h.get ("mode")), theme (h.get ("theme")), vent (h.get ("vent")),
-          shape (h.get ("shape")), enabled (h.get ("enabled")), autoGain (h.processor.dangerAutoGain.load())
+          shape (h.get ("shape")), enabled (h.get ("enabled")), autoGain (h.processor.dangerAutoGain.load()),
+          highQuality (h.processor.highQuality.load())
     {
     }
 
     bool operator== (const Snapshot& o) const
     {
         return speed == o.speed && mode == o.mode && theme == o.theme && vent == o.vent && shape == o.shape
-               && enabled == o.enabled && autoGain == o.autoGain;
+               && enabled == o.enabled && autoGain == o.autoGain && highQuality == o.highQuality;
     }
 
     float speed, mode, theme, vent, shape, enabled;
-    bool autoGain;
+    bool autoGain, highQuality;
 };
 } // namespace
 
@@ -76,6 +77,7 @@ TEST (State, DefaultBlobLayoutByteByByte)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMS");
     EXPECT_EQ (xml->getStringAttribute ("dangerAutoGain"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("highQuality"), "0");
 
     const std::pair<const char*, double> defaults[] = { { "speed", 0 }, { "mode", 0 }, { "theme", 0 },
                                                         { "vent", 1 },  { "shape", 0 }, { "enabled", 1 } };
@@ -98,6 +100,7 @@ TEST (State, RoundTripRestoresEveryParameterAndTheSwitch)
     host.set ("shape", 0.81f);
     host.set ("enabled", 0.0f);
     host.processor.dangerAutoGain = true;
+    host.processor.setHighQuality (true);
     const auto blob = save (host.processor);
     const Snapshot saved (host);
 
@@ -108,9 +111,11 @@ TEST (State, RoundTripRestoresEveryParameterAndTheSwitch)
     host.set ("shape", 0.0f);
     host.set ("enabled", 1.0f);
     host.processor.dangerAutoGain = false;
+    host.processor.setHighQuality (false);
 
     host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_TRUE (Snapshot (host) == saved);
+    EXPECT_EQ (host.processor.getLatencySamples(), host.processor.dsp.getHighQualityLatency());
     EXPECT_EQ (host.get ("speed"), 133.0f);
     EXPECT_FLOAT_EQ (host.get ("vent"), 0.37f);
 
@@ -137,6 +142,27 @@ TEST (State, TextFormsOfTheAutoGainSwitch)
         const auto blob = wrap (paramsXml (row.attributes));
         host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_EQ (host.processor.dangerAutoGain.load(), row.on) << "'" << row.attributes << "'";
+        EXPECT_EQ (host.get ("speed"), 42.0f) << "parameters restore too";
+    }
+}
+
+// A state saved before high quality existed has no attribute for it and loads as it always
+// sounded; the switch brings its latency with it, as the host must hear of it.
+TEST (State, HighQualityLoadsWithItsLatencyAndIsOffWhenMissing)
+{
+    struct Row { const char* attributes; bool on; };
+    const Row rows[] = { { "dangerAutoGain=\"1\"", false }, { "highQuality=\"1\"", true },
+                         { "highQuality=\"0\"", false },    { "highQuality=\" yes \"", true } };
+
+    for (const auto& row : rows)
+    {
+        HostedProcessor host;
+        host.processor.setHighQuality (! row.on);
+        const auto blob = wrap (paramsXml (row.attributes));
+        host.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (host.processor.highQuality.load(), row.on) << row.attributes;
+        EXPECT_EQ (host.processor.getLatencySamples(), row.on ? host.processor.dsp.getHighQualityLatency() : 0)
+            << row.attributes;
         EXPECT_EQ (host.get ("speed"), 42.0f) << "parameters restore too";
     }
 }
@@ -382,12 +408,13 @@ TEST (State, ValuesThatAreNotNumbersAreNeverSaved)
 // the plug-in saves today; KELVANE_REGENERATE_SEEDS=1 rewrites them after a deliberate change.
 TEST (State, FuzzSeedsAreBlobsThePlugInWrites)
 {
-    struct Seed { const char* name; float speed, mode, theme, vent, shape, enabled; bool autoGain; };
+    struct Seed { const char* name; float speed, mode, theme, vent, shape, enabled; bool autoGain, highQuality; };
     const Seed seeds[] = {
-        { "default", 0, 0, 0, 1.0f, 0.0f, 1, false },
-        { "danger-auto-gain", 133, 2, 1, 0.37f, 0.81f, 1, true },
-        { "spark-off", 60, 3, 2, 0.5f, 0.2f, 0, false },
-        { "med-dry", 99, 1, 0, 0.0f, 1.0f, 1, false },
+        { "default", 0, 0, 0, 1.0f, 0.0f, 1, false, false },
+        { "danger-auto-gain", 133, 2, 1, 0.37f, 0.81f, 1, true, false },
+        { "spark-off", 60, 3, 2, 0.5f, 0.2f, 0, false, false },
+        { "med-dry", 99, 1, 0, 0.0f, 1.0f, 1, false, false },
+        { "high-quality", 120, 2, 0, 0.8f, 0.4f, 1, false, true },
     };
 
     const auto folder = juce::File (KELVANE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus/state");
@@ -403,6 +430,7 @@ TEST (State, FuzzSeedsAreBlobsThePlugInWrites)
         host.set ("shape", seed.shape);
         host.set ("enabled", seed.enabled);
         host.processor.dangerAutoGain = seed.autoGain;
+        host.processor.setHighQuality (seed.highQuality);
         const auto blob = save (host.processor);
 
         const auto file = folder.getChildFile (juce::String (seed.name) + ".blob");

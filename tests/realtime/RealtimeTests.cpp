@@ -40,6 +40,7 @@ TEST (Realtime, NoHeapTrafficWhileEveryRegimeIsSweptOnEveryBlock)
             shape->setValueNotifyingHost ((float) ((block * 13) % 101) / 100.0f);
             vent->setValueNotifyingHost (block % 5 == 0 ? 1.0f : 0.7f);
             host.processor.dangerAutoGain = block % 2 == 0;
+            host.processor.setHighQuality ((block / 5) % 2 == 0); // the oversampled chains and the dry delay
             playHead.ppq = block * 0.1;
 
             alloccount::arm();

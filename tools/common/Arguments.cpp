@@ -87,6 +87,8 @@ bool Reader::readSetting (offline::Settings& s, juce::String& error)
         s.off = true;
     else if (arg == "--auto-gain")
         s.autoGain = true;
+    else if (arg == "--hq")
+        s.highQuality = true;
     else if (arg == "--speed")
     {
         int speed = 0;

@@ -34,7 +34,7 @@ public:
     // The value after the current option; false (with error set) when there is none.
     bool value (juce::String& out, juce::String& error);
 
-    // The unit settings every tool takes: --speed --mode --vent --duct --off --auto-gain.
+    // The unit settings every tool takes: --speed --mode --vent --duct --off --auto-gain --hq.
     // Returns true when the current argument was one of them (error set if its value was bad).
     bool readSetting (offline::Settings& settings, juce::String& error);
 

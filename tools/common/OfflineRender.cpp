@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include <cstring>
+
 #include "PendingFile.h"
 #include "shared/ParameterIds.h"
 
@@ -35,6 +37,8 @@ void applySettings (Kelvane2AudioProcessor& processor, const Settings& s)
         setParameter (processor, kelvane::ids::enabled, 0.0f);
     if (s.autoGain)
         processor.dangerAutoGain = true;
+    if (s.highQuality)
+        processor.setHighQuality (true);
 }
 
 void prepare (Kelvane2AudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
@@ -60,10 +64,37 @@ void processInBlocks (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float
     }
 }
 
+int LatencyTrim::keep (juce::AudioBuffer<float>& audio, int n)
+{
+    const auto dropped = std::min (toDrop, n);
+    toDrop -= dropped;
+
+    if (dropped > 0)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            auto* samples = audio.getWritePointer (ch);
+            std::memmove (samples, samples + dropped, sizeof (float) * (size_t) (n - dropped));
+        }
+
+    return n - dropped;
+}
+
 void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, int blockSize)
 {
     prepare (processor, audio.getNumChannels(), sampleRate, blockSize);
-    processInBlocks (processor, audio, audio.getNumSamples(), blockSize);
+    const auto latency = processor.getLatencySamples();
+    const auto length = audio.getNumSamples();
+
+    juce::AudioBuffer<float> padded (audio.getNumChannels(), length + latency);
+    padded.clear();
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        padded.copyFrom (ch, 0, audio, ch, 0, length);
+
+    processInBlocks (processor, padded, padded.getNumSamples(), blockSize);
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        audio.copyFrom (ch, 0, padded, ch, latency, length);
+
     processor.releaseResources();
 }
 

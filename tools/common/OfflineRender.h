@@ -19,6 +19,7 @@ struct Settings
     std::optional<float> duct;
     bool off = false;
     bool autoGain = false;
+    bool highQuality = false;
 };
 
 // What applying the preset sets, as the panel applies it (a vent or duct that is no number takes
@@ -35,7 +36,26 @@ void prepare (Kelvane2AudioProcessor& processor, int numChannels, double sampleR
 // Processes the first numSamples of the buffer in place, in host-sized blocks.
 void processInBlocks (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, int numSamples, int blockSize);
 
-// Prepares for the buffer's channel count and processes it in place in blocks of blockSize.
+// Takes the processor's latency out of a stream of blocks: the first latency samples that come out
+// are dropped and, once the input has ended, as many more are drawn from the processor by feeding
+// it silence. Output sample i then lines up with input sample i, and the output is as long as the
+// input.
+class LatencyTrim
+{
+public:
+    explicit LatencyTrim (int latencySamples) : toDrop (latencySamples), tail (latencySamples) {}
+
+    // Drops what is still to be dropped from the front of the n samples just processed, moving the
+    // rest to the front of the buffer; returns how many remain.
+    int keep (juce::AudioBuffer<float>& audio, int n);
+    int tailSamples() const noexcept { return tail; }
+
+private:
+    int toDrop, tail;
+};
+
+// Prepares for the buffer's channel count and processes it in place in blocks of blockSize, its
+// latency taken out.
 void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, int blockSize);
 
 // Writes a 32-bit float WAV beside the target and moves it into place only once complete.

@@ -82,6 +82,14 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
     const auto chunk = chunkSizeFor (blockSize);
     juce::AudioBuffer<float> audio (facts->channels, chunk);
     Progress progress (job.inputName, facts->frames);
+    offline::LatencyTrim trim (processor.getLatencySamples());
+
+    const auto processAndWrite = [&] (int n)
+    {
+        offline::processInBlocks (processor, audio, n, blockSize);
+        const auto kept = trim.keep (audio, n);
+        return kept == 0 || writer.write (audio, kept);
+    };
 
     for (juce::int64 done = 0; done < facts->frames;)
     {
@@ -91,13 +99,24 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
             return error = job.inputName + ": reading failed at frame " + juce::String (done), false;
 
         report.nonFiniteSamples += silenceNonFinite (audio, n);
-        offline::processInBlocks (processor, audio, n, blockSize);
 
-        if (! writer.write (audio, n))
+        if (! processAndWrite (n))
             return error = "cannot write " + job.outputName + " (is the disk full?)", false;
 
         done += n;
         progress.update (done);
+    }
+
+    // What the latency still holds of the input's end.
+    for (int left = trim.tailSamples(); left > 0;)
+    {
+        const auto n = std::min (chunk, left);
+        audio.clear();
+
+        if (! processAndWrite (n))
+            return error = "cannot write " + job.outputName + " (is the disk full?)", false;
+
+        left -= n;
     }
 
     processor.releaseResources();

@@ -67,6 +67,8 @@ juce::String usage()
            "  --vent X, --duct X    0 to 1, in steps of 0.01\n"
            "  --off                 switched off (audio passes untouched)\n"
            "  --auto-gain           danger mode's automatic gain\n"
+           "  --hq                  high quality: the shapers run oversampled, so no harmonic folds\n"
+           "                        back from above Nyquist (adds a latency, which is taken out)\n"
            "output:\n"
            "  --bits 16|24|32f      sample format (default 32f for WAV, 24 for AIFF and FLAC)\n"
            "  --block N             block size in samples, 1 to 65536 (default 512)\n"

@@ -23,6 +23,8 @@ juce::String usage()
            "  --vent X, --duct X    0 to 1\n"
            "  --off                 switched off\n"
            "  --auto-gain           danger mode's automatic gain\n"
+           "  --hq                  high quality: the shapers run oversampled, so no harmonic folds\n"
+           "                        back from above Nyquist (adds a latency, which is taken out)\n"
            "  --panel-open          the service panel open\n"
            "  --time T              the animation clock (vibration and mist)\n"
            "  --icon N              only the unit, in an N x N square with a transparent background\n"

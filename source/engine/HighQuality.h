@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/KelvaneDesign.h"
+#include "engine/Oversampling.h"
+
+// The shapers of every chain at raised rates, so that what they make above Nyquist no longer folds
+// back, and the delays that bring the three chains to one latency: switching the mode never moves
+// the sound in time.
+namespace kelvane::quality
+{
+using oversampling::OversampledShaper;
+
+class HighQualityShapers
+{
+public:
+    void prepare (double rate);
+    void reset() noexcept;
+    void resetChain (design::Regime regime) noexcept; // a chain starts again from silence
+
+    int latencySamples() const noexcept { return latency; }
+
+    OversampledShaper plainInput, plainOutput, danger, spark;
+
+    // The rest of the common latency, after the chain's own shapers.
+    void padChain (design::Regime regime, float* samples, int numSamples, int ch) noexcept;
+
+    // A stage shapes at the raised rate when active, and only takes its delay when not.
+    template <typename Shape>
+    static void shapeOrDelay (OversampledShaper& stage, bool active, float* samples, int numSamples, int ch,
+                              Shape&& shape, float slopeAtZero) noexcept
+    {
+        if (active)
+            stage.process (samples, numSamples, ch, shape, slopeAtZero);
+        else
+            stage.bypass (samples, numSamples, ch);
+    }
+
+private:
+    oversampling::Delay& padFor (design::Regime regime) noexcept;
+
+    oversampling::Delay plainPad, dangerPad, sparkPad;
+    int latency = 0;
+};
+} // namespace kelvane::quality

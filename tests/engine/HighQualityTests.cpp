@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/KelvaneDSP.h"
+#include "Signals.h"
+#include "Spectrum.h"
+
+#include <sstream>
+
+namespace
+{
+struct Regime
+{
+    const char* name;
+    int speed, mode;
+    bool autoGain;
+    double aliasGoalDbc[3]; // at 2017, 5023 and 9011 Hz
+};
+
+constexpr int high = 2, spark = 3;
+constexpr double sineHz[] = { 2017.0, 5023.0, 9011.0 };
+constexpr double plainGoal = -90.0;
+
+const Regime regimes[] = {
+    { "LOW 99", 99, 0, false, { plainGoal, plainGoal, plainGoal } },
+    { "MED 99", 99, 1, false, { plainGoal, plainGoal, plainGoal } },
+    { "HIGH 99", 99, high, false, { plainGoal, plainGoal, plainGoal } },
+    { "SPARK 99", 99, spark, false, { plainGoal, plainGoal, plainGoal } },
+    { "danger 100", 100, high, false, { -60.0, -60.0, -50.0 } },
+    { "danger 133", 133, high, false, { -60.0, -60.0, -50.0 } },
+    { "danger 166", 166, high, false, { -60.0, -60.0, -50.0 } },
+    { "danger 100 auto-gain", 100, high, true, { -60.0, -60.0, -50.0 } },
+    { "danger 133 auto-gain", 133, high, true, { -60.0, -60.0, -50.0 } },
+    { "danger 166 auto-gain", 166, high, true, { -60.0, -60.0, -50.0 } },
+};
+
+// A 0.5 sine through one regime; the spectrum of 65536 samples after half a second of settling.
+spectrum::SineSpectrum render (const Regime& r, double hz, double rate, bool highQuality)
+{
+    const auto settle = (int) (rate / 2);
+    auto x = signals::sine (hz, rate, settle + spectrum::SineSpectrum::size, 0.5);
+    KelvaneDSP dsp;
+    dsp.prepare (rate, 512, 1);
+
+    for (size_t start = 0; start < x.size(); start += 512)
+    {
+        float* channels[] = { x.data() + start };
+        juce::dsp::AudioBlock<float> block (channels, 1, std::min<size_t> (512, x.size() - start));
+        dsp.process (block, r.speed, r.mode, 0.0f, r.autoGain, highQuality);
+    }
+
+    return spectrum::SineSpectrum (x.data() + settle, hz, rate);
+}
+} // namespace
+
+// Everything that is not a harmonic of the sine is what folded back. With high quality on it meets
+// the goals; every harmonic the plain chains make louder than -60 dBc keeps its level within 1 dB.
+TEST (HighQuality, FoldsNothingAudibleBackAndKeepsTheHarmonics)
+{
+    for (const auto rate : { 44100.0, 48000.0 })
+        for (const auto& r : regimes)
+            for (int f = 0; f < 3; ++f)
+            {
+                std::ostringstream where;
+                where << r.name << " at " << sineHz[f] << " Hz, " << rate << " Hz";
+                SCOPED_TRACE (where.str());
+
+                const auto plain = render (r, sineHz[f], rate, false);
+                const auto clean = render (r, sineHz[f], rate, true);
+
+                EXPECT_LE (clean.strongestAliasDbc(), r.aliasGoalDbc[f])
+                    << "at " << clean.strongestAliasHz() << " Hz; default " << plain.strongestAliasDbc() << " dBc";
+
+                for (int k = 2; k <= plain.harmonicsBelowNyquist(); ++k)
+                    if (plain.harmonicDbc (k) > -60.0)
+                        EXPECT_NEAR (clean.harmonicDbc (k), plain.harmonicDbc (k), 1.0) << "harmonic " << k;
+            }
+}
