@@ -182,6 +182,25 @@ TEST (Gestures, SizeLabelAndServicePanelOptions)
 
     click (ui, { 425.78f, 149.34f });
     EXPECT_EQ (abouts, 1);
+
+    // HQ shares the Tooltips row: the row's right 36 % after a 3 px gap, the height of a button row.
+    const auto options = ui.tooltipsOptionArea.getUnion (ui.highQualityOptionArea);
+    EXPECT_NEAR (options.getX(), ui.aboutArea.getX(), 0.01);
+    EXPECT_NEAR (options.getRight(), ui.aboutArea.getRight(), 0.01);
+    EXPECT_NEAR (ui.highQualityOptionArea.getX() - ui.tooltipsOptionArea.getRight(), 3.0f, 0.01);
+    EXPECT_NEAR (ui.highQualityOptionArea.getWidth(), 0.36f * (options.getWidth() - 3.0f), 0.01);
+    EXPECT_EQ (ui.highQualityOptionArea.getY(), ui.tooltipsOptionArea.getY());
+    EXPECT_NEAR (ui.highQualityOptionArea.getHeight(), 14.0f, 0.01);
+
+    click (ui, { 490.0f, 131.34f });
+    EXPECT_TRUE (ui.highQualityEnabled);
+    EXPECT_TRUE (window.host.processor.highQuality.load());
+    EXPECT_GT (window.host.processor.getLatencySamples(), 0);
+    EXPECT_FALSE (ui.tooltipsEnabled);
+    click (ui, { 490.0f, 131.34f });
+    EXPECT_FALSE (window.host.processor.highQuality.load());
+    EXPECT_EQ (window.host.processor.getLatencySamples(), 0);
+
     EXPECT_EQ (window.log.joined(), "") << "none of these is a parameter";
 }
 

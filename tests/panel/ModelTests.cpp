@@ -17,7 +17,8 @@ struct Recorded
         ui.fanArea = { 0, 0, 400, 100 };
         ui.panelButtonArea = { 10, 10, 40, 80 };
         ui.speedStripArea = { 100, 80, 100, 10 };
-        ui.tooltipsOptionArea = { 250, 60, 50, 10 };
+        ui.tooltipsOptionArea = { 250, 60, 30, 10 };
+        ui.highQualityOptionArea = { 283, 60, 17, 10 };
         ui.aboutArea = { 250, 75, 50, 10 };
         ui.presetSelectorArea = { 250, 10, 50, 40 };
         ui.eqCurveArea = { 100, 10, 100, 60 };
@@ -47,6 +48,8 @@ TEST (HitTesting, RulesInOrder)
         { "EQ curve ignored while closed", false, { 150, 40 }, PanelControl::fan },
         { "SPEED strip swallows", true, { 150, 85 }, PanelControl::none },
         { "tooltips option", true, { 260, 65 }, PanelControl::tooltipsOption },
+        { "HQ option", true, { 290, 65 }, PanelControl::highQualityOption },
+        { "the gap between the options", true, { 281.5f, 65 }, PanelControl::none },
         { "ABOUT swallows", true, { 260, 80 }, PanelControl::none },
         { "preset selector swallows", true, { 260, 20 }, PanelControl::none },
         { "title letter", false, { 5, -15 }, PanelControl::none },

@@ -115,6 +115,8 @@ TEST (Tooltips, TextsByControlAndLook)
         { PanelControl::panelButton, "Open the panel for EQ curve, presets, and options." },
         { PanelControl::eqCurve, "Live frequency response. Reflects current settings and vent mix." },
         { PanelControl::tooltipsOption, "Show tooltips when hovering over controls for more than a second." },
+        { PanelControl::highQualityOption,
+          "HQ: oversampled saturation, so no harmonics fold back into the highs. Adds about 1 ms of latency." },
         { PanelControl::dangerLabel, "DANGER MODE: Tube saturation with sculpting control." },
         { PanelControl::sparkLamp, "SPARK MODE: Dynamic high-frequency enhancement. Reveals air and detail already in the "
                                    "signal. Fan speed controls intensity." },
