@@ -19,6 +19,9 @@ public:
 
     int latencySamples() const noexcept { return latency; }
 
+    // The most samples a shaper is handed at once, at its raised rate.
+    static constexpr int maxRaisedChunk = OversampledShaper::chunkSamples * OversampledShaper::maxFactor;
+
     OversampledShaper plainInput, plainOutput, danger, spark;
 
     // The rest of the common latency, after the chain's own shapers.

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace kelvane::oversampling
 {
 namespace
@@ -42,6 +46,49 @@ int halfBandTapsFor (const HalfBandSpec& spec)
     const auto kaiserLength = (int) std::ceil ((spec.stopbandDb - 7.95) / (14.36 * spec.transitionWidth)) + 1;
     const auto m = std::max (0, (kaiserLength - 3 + 3) / 4);
     return 4 * m + 3;
+}
+
+// out[k] = base[k] + sum over i of taps[i] (newest[k - i] + oldest[k + i]): a symmetric FIR folded
+// onto its mirror taps. Eight outputs at a time are summed in registers over all taps, so each
+// tap costs two loads and a multiply-add per output instead of a pass over the output buffer.
+void foldedConvolve (const float* taps, int numTaps, const float* newest, const float* oldest, const float* base,
+                     float baseGain, float* out, int n) noexcept
+{
+    int k = 0;
+
+#if defined(__SSE2__)
+    const auto gain = _mm_set1_ps (baseGain);
+
+    for (; k + 8 <= n; k += 8)
+    {
+        auto low = _mm_setzero_ps(), high = _mm_setzero_ps();
+        if (base != nullptr)
+        {
+            low = _mm_mul_ps (gain, _mm_loadu_ps (base + k));
+            high = _mm_mul_ps (gain, _mm_loadu_ps (base + k + 4));
+        }
+
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const auto tap = _mm_set1_ps (taps[i]);
+            const auto* a = newest + k - i;
+            const auto* b = oldest + k + i;
+            low = _mm_add_ps (low, _mm_mul_ps (tap, _mm_add_ps (_mm_loadu_ps (a), _mm_loadu_ps (b))));
+            high = _mm_add_ps (high, _mm_mul_ps (tap, _mm_add_ps (_mm_loadu_ps (a + 4), _mm_loadu_ps (b + 4))));
+        }
+
+        _mm_storeu_ps (out + k, low);
+        _mm_storeu_ps (out + k + 4, high);
+    }
+#endif
+
+    for (; k < n; ++k)
+    {
+        auto acc = base != nullptr ? baseGain * base[k] : 0.0f;
+        for (int i = 0; i < numTaps; ++i)
+            acc += taps[i] * (newest[k - i] + oldest[k + i]);
+        out[k] = acc;
+    }
 }
 
 // In-place chunk convolution helpers: history first, then the new samples.
@@ -90,8 +137,12 @@ void HalfBandStage::prepare (const HalfBandSpec& spec, int maxInputSamples, bool
     padInner = delayInnerBySample;
 
     sideTaps.resize ((size_t) halfTaps);
+    upTaps.resize ((size_t) halfTaps);
     for (int i = 0; i < halfTaps; ++i)
+    {
         sideTaps[(size_t) i] = (float) h[(size_t) (2 * i)];
+        upTaps[(size_t) i] = 2.0f * sideTaps[(size_t) i]; // the zero-stuffed input carries half the level
+    }
 
     const auto span = 2 * halfTaps - 1; // 2m + 1
 
@@ -127,17 +178,7 @@ void HalfBandStage::up (const float* in, float* out, int numSamples, int ch) noe
     auto* even = scratch.data();
 
     std::memcpy (x + span, in, sizeof (float) * (size_t) numSamples);
-    std::fill (even, even + numSamples, 0.0f);
-
-    for (int i = 0; i < halfTaps; ++i)
-    {
-        const auto tap = 2.0f * sideTaps[(size_t) i];
-        const auto* newer = x + span - i;
-        const auto* older = x + i;
-
-        for (int k = 0; k < numSamples; ++k)
-            even[k] += tap * (newer[k] + older[k]);
-    }
+    foldedConvolve (upTaps.data(), halfTaps, x + span, x, nullptr, 0.0f, even, numSamples);
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -181,18 +222,7 @@ void HalfBandStage::down (const float* in, float* out, int numSamples, int ch) n
         }
     }
 
-    for (int k = 0; k < numSamples; ++k)
-        out[k] = 0.5f * o[k];
-
-    for (int i = 0; i < halfTaps; ++i)
-    {
-        const auto tap = sideTaps[(size_t) i];
-        const auto* newer = e + span - i;
-        const auto* older = e + i;
-
-        for (int k = 0; k < numSamples; ++k)
-            out[k] += tap * (newer[k] + older[k]);
-    }
+    foldedConvolve (sideTaps.data(), halfTaps, e + span, e, o, 0.5f, out, numSamples);
 
     keepHistory (state.evenHistory, span, numSamples);
     keepHistory (state.oddHistory, halfTaps, numSamples);

@@ -43,7 +43,7 @@ public:
 
 private:
     // The m + 1 distinct non-zero side taps, h[2i] for i = 0..m; each meets its mirror image.
-    std::vector<float> sideTaps;
+    std::vector<float> sideTaps, upTaps;
     int halfTaps = 0; // m + 1
     bool padInner = false;
 

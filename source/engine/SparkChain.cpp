@@ -112,17 +112,19 @@ void KelvaneDSP::processSparkRaised (juce::dsp::AudioBlock<float>& block, int nu
     // Small signals leave the detector at rest: the whole band is lifted, then the shaper's slope.
     const auto slope = shapers::blendSlopeAtZero (shaperShare);
     float high[chunkSamples];
+    float envelope[HighQuality::maxRaisedChunk];
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& env = sparkEnvelope[ch];
         const auto liftAndShape = [&] (float* x, const float* h, int length)
         {
+            // The detector's chain is serial; the lift, given its envelope, is not.
             for (int i = 0; i < length; ++i)
-            {
-                env = detector.next (env, h[i]);
-                x[i] += h[i] * intensity / (1.0f + envelopeSensitivity * env);
-            }
+                envelope[i] = env = detector.next (env, h[i]);
+
+            for (int i = 0; i < length; ++i)
+                x[i] += h[i] * intensity / (1.0f + envelopeSensitivity * envelope[i]);
 
             shapers::blendSoftClip (x, length, shaperShare);
         };

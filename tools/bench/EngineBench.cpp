@@ -17,6 +17,7 @@ struct Regime
     bool autoGain, automate;
     int biquadsPerChannel; // what the regime runs: the mandated filters
     double rate = commonRate;
+    bool highQuality = false;
 };
 
 const Regime regimes[] = {
@@ -27,6 +28,11 @@ const Regime regimes[] = {
     { "automated", 0, 0, 0.0f, true, true, 6 },    // worst case: a redesign on every block
     // At high rates the band's lower edge and the offset filter compute in double precision.
     { "danger133-192k", 133, 2, 0.5f, true, false, 6, highRate },
+    // High quality beside each regime: the shapers oversampled, the same filters.
+    { "low50-hq", 50, 0, 0.0f, false, false, 5, commonRate, true },
+    { "high99-hq", 99, 2, 0.0f, false, false, 5, commonRate, true },
+    { "danger133-hq", 133, 2, 0.5f, true, false, 6, commonRate, true },
+    { "spark99-hq", 99, 3, 0.0f, false, false, 2, commonRate, true },
 };
 
 juce::AudioBuffer<float> noise (int length)
@@ -55,6 +61,7 @@ void processorBench (benchmark::State& state, const Regime& regime)
     setParameter (processor, kelvane::ids::mode, (float) regime.mode);
     setParameter (processor, kelvane::ids::shape, regime.duct);
     processor.dangerAutoGain = regime.autoGain;
+    processor.setHighQuality (regime.highQuality);
     auto buffer = noise (blockSize);
     const auto pristine = buffer;
     juce::MidiBuffer midi;

@@ -14,15 +14,33 @@ struct Peer
     const char* uri;
     // Normalised parameter settings by parameter name, so the peer does real work.
     std::vector<std::pair<const char*, float>> settings;
+    bool highQuality = false; // Kelvane's HQ, which lives in its state
 };
 
 const Peer peers[] = {
     { "kelvane_high99", KELVANE_LV2_URI, { { "Fan Speed", 99.0f / 166.0f }, { "Mode", 2.0f / 3.0f } } },
     { "kelvane_danger133", KELVANE_LV2_URI, { { "Fan Speed", 133.0f / 166.0f }, { "Mode", 2.0f / 3.0f }, { "Duct", 0.5f } } },
     { "kelvane_spark99", KELVANE_LV2_URI, { { "Fan Speed", 99.0f / 166.0f }, { "Mode", 1.0f } } },
+    { "kelvane_high99_hq", KELVANE_LV2_URI, { { "Fan Speed", 99.0f / 166.0f }, { "Mode", 2.0f / 3.0f } }, true },
+    { "kelvane_danger133_hq", KELVANE_LV2_URI, { { "Fan Speed", 133.0f / 166.0f }, { "Mode", 2.0f / 3.0f }, { "Duct", 0.5f } }, true },
+    { "kelvane_spark99_hq", KELVANE_LV2_URI, { { "Fan Speed", 99.0f / 166.0f }, { "Mode", 1.0f } }, true },
     { "calf_exciter", "http://calf.sourceforge.net/plugins/Exciter", {} },
     { "x42_fil4_stereo", "http://gareus.org/oss/lv2/fil4#stereo", {} },
 };
+
+// Through the state, as a host restores a project saved with HQ on.
+void switchOnHighQuality (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock blob;
+    plugin.getStateInformation (blob);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+    {
+        xml->setAttribute ("highQuality", "1");
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        plugin.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+}
 
 void peerBench (benchmark::State& state, const Peer& peer)
 {
@@ -47,6 +65,9 @@ void peerBench (benchmark::State& state, const Peer& peer)
         for (auto* p : plugin->getParameters())
             if (p->getName (100) == name)
                 p->setValueNotifyingHost (value);
+
+    if (peer.highQuality)
+        switchOnHighQuality (*plugin);
 
     juce::Random random (5);
     juce::AudioBuffer<float> pristine (2, blockSize);
