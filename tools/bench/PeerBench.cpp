@@ -28,18 +28,36 @@ const Peer peers[] = {
     { "x42_fil4_stereo", "http://gareus.org/oss/lv2/fil4#stereo", {} },
 };
 
-// Through the state, as a host restores a project saved with HQ on.
-void switchOnHighQuality (juce::AudioPluginInstance& plugin)
+// Through the state, as a host restores a project saved with HQ on. JUCE's LV2 host keeps a state
+// as Turtle text, in which the plug-in's own blob is one string literal in JUCE's base-64 form.
+bool switchOnHighQuality (juce::AudioPluginInstance& plugin)
 {
-    juce::MemoryBlock blob;
-    plugin.getStateInformation (blob);
+    juce::MemoryBlock saved;
+    plugin.getStateInformation (saved);
+    auto text = saved.toString();
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+    for (int start = text.indexOfChar ('"'); start >= 0; start = text.indexOfChar (start + 1, '"'))
     {
-        xml->setAttribute ("highQuality", "1");
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        plugin.setStateInformation (blob.getData(), (int) blob.getSize());
+        const auto end = text.indexOfChar (start + 1, '"');
+        if (end < 0)
+            break;
+
+        const auto literal = text.substring (start + 1, end);
+        juce::MemoryBlock blob;
+        if (blob.fromBase64Encoding (literal))
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+            {
+                xml->setAttribute ("highQuality", "1");
+                juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+                text = text.replaceSection (start + 1, literal.length(), blob.toBase64Encoding());
+                plugin.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+                return true;
+            }
+
+        start = end;
     }
+
+    return false;
 }
 
 void peerBench (benchmark::State& state, const Peer& peer)
@@ -66,8 +84,11 @@ void peerBench (benchmark::State& state, const Peer& peer)
             if (p->getName (100) == name)
                 p->setValueNotifyingHost (value);
 
-    if (peer.highQuality)
-        switchOnHighQuality (*plugin);
+    if (peer.highQuality && ! switchOnHighQuality (*plugin))
+    {
+        state.SkipWithError ("cannot switch on HQ through the state");
+        return;
+    }
 
     juce::Random random (5);
     juce::AudioBuffer<float> pristine (2, blockSize);
@@ -76,6 +97,14 @@ void peerBench (benchmark::State& state, const Peer& peer)
             pristine.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
     auto buffer = pristine;
     juce::MidiBuffer midi;
+
+    // The LV2 latency port is written as the plug-in runs: after one block it tells whether HQ is on.
+    plugin->processBlock (buffer, midi);
+    if (peer.highQuality != (plugin->getLatencySamples() > 0))
+    {
+        state.SkipWithError (("HQ is not as asked: latency " + juce::String (plugin->getLatencySamples())).toRawUTF8());
+        return;
+    }
 
     for (auto _ : state)
     {
