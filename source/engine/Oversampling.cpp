@@ -246,6 +246,7 @@ void Delay::reset() noexcept
     positions.fill (0);
 }
 
+// Swaps the samples with the ring's oldest ones, in at most two straight runs of the ring.
 void Delay::process (float* samples, int numSamples, int ch) noexcept
 {
     if (delaySamples == 0)
@@ -254,12 +255,12 @@ void Delay::process (float* samples, int numSamples, int ch) noexcept
     auto* ring = rings[(size_t) ch].data();
     auto position = positions[(size_t) ch];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        const auto delayed = ring[position];
-        ring[position] = samples[i];
-        samples[i] = delayed;
-        position = position + 1 == delaySamples ? 0 : position + 1;
+        const auto run = std::min (numSamples - done, delaySamples - position);
+        std::swap_ranges (samples + done, samples + done + run, ring + position);
+        done += run;
+        position = position + run == delaySamples ? 0 : position + run;
     }
 
     positions[(size_t) ch] = position;
@@ -273,10 +274,12 @@ void Delay::feed (const float* samples, int numSamples, int ch) noexcept
     auto* ring = rings[(size_t) ch].data();
     auto position = positions[(size_t) ch];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        ring[position] = samples[i];
-        position = position + 1 == delaySamples ? 0 : position + 1;
+        const auto run = std::min (numSamples - done, delaySamples - position);
+        std::copy (samples + done, samples + done + run, ring + position);
+        done += run;
+        position = position + run == delaySamples ? 0 : position + run;
     }
 
     positions[(size_t) ch] = position;
