@@ -84,6 +84,53 @@ TEST_F (RenderSettings, SavedStateRendersLikeItsFlags)
                0.0);
 }
 
+// HQ's latency is taken out: every output sample lines up with its input sample, the output is as
+// long as the input (across the render's chunks, at any block size), and HQ travels in the state.
+TEST_F (RenderSettings, HighQualityLinesUpWithItsInputAndTravelsInTheState)
+{
+    const auto input = noiseBuffer (2, 40000, 29); // longer than one chunk at block size 37
+    write ("long.wav", input, 48000.0);
+    auto quiet = input;
+    quiet.applyGain (0.01f);
+    write ("quiet.wav", quiet, 48000.0);
+
+    const auto renderOf = [this] (const juce::String& in, const juce::String& out, const juce::StringArray& settings)
+    {
+        juce::StringArray args { in, out };
+        args.addArray (settings);
+        const auto run = render (args);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        const auto written = read (out);
+        return written ? written->audio : juce::AudioBuffer<float>();
+    };
+
+    // What only delays is the input itself, sample for sample.
+    for (const auto& blockSize : { "512", "37" })
+    {
+        SCOPED_TRACE (juce::String ("blocks of ") + blockSize);
+        const auto dry = renderOf ("long.wav", "dry.wav", { "--hq", "--speed", "120", "--mode", "HIGH", "--vent", "0", "--block", blockSize });
+        ASSERT_EQ (dry.getNumSamples(), input.getNumSamples());
+        EXPECT_EQ (largestDifference (dry, input), 0.0);
+        EXPECT_EQ (largestDifference (renderOf ("long.wav", "off.wav", { "--hq", "--off", "--block", blockSize }), input), 0.0);
+
+        // A quiet signal (the shapers all but linear) comes out as without HQ, not a sample later.
+        const auto clean = renderOf ("quiet.wav", "clean.wav", { "--hq", "--speed", "50", "--mode", "HIGH", "--block", blockSize });
+        const auto plain = renderOf ("quiet.wav", "plain.wav", { "--speed", "50", "--mode", "HIGH", "--block", blockSize });
+        ASSERT_EQ (clean.getNumSamples(), input.getNumSamples());
+        EXPECT_LT (largestDifference (clean, plain), 1.0e-5);
+    }
+
+    const auto save = render ({ "--hq", "--speed", "133", "--mode", "HIGH", "--save-state", "hq.bin" });
+    ASSERT_EQ (save.exitCode, 0) << save.err;
+    const auto blob = tooltest::contentsOf (file ("hq.bin"));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("highQuality"), "1");
+    EXPECT_EQ (largestDifference (renderOf ("in.wav", "state.wav", { "--state", "hq.bin" }),
+                                  renderOf ("in.wav", "flags.wav", { "--hq", "--speed", "133", "--mode", "HIGH" })),
+               0.0);
+}
+
 TEST_F (RenderSettings, PresetsRenderLikeTheirValues)
 {
     // The factory presets' values, written out by hand.
