@@ -26,4 +26,15 @@ shot danger --theme light --mode HIGH --speed 150 --vent 1 --duct 0.4 --auto-gai
 shot spark --theme light --mode SPARK --speed 80 --vent 1 --time 2
 shot off --theme light --mode HIGH --speed 40 --vent 0.6 --off
 shot light-service-panel --theme light --mode MED --speed 60 --vent 0.8 --panel-open
-shot dark-service-panel --theme dark --mode HIGH --speed 70 --vent 1 --duct 0.3 --panel-open
+shot dark-service-panel --theme dark --mode HIGH --speed 70 --vent 1 --duct 0.3 --panel-open --hq
+
+# The HQ pictures: what danger mode makes of a 9 kHz sine, without and with HQ.
+cmake --build "$KELVANE_BUILD" --target kelvane-spectrum
+hq="$KELVANE_ROOT/docs/hq"
+mkdir -p "$hq"
+for state in off on; do
+    flag=()
+    [[ "$state" == on ]] && flag=(--hq)
+    (cd "$hq" && "$KELVANE_BUILD/tools/kelvane-spectrum" "danger133-9k-hq-$state.png" --sine 9000 --speed 133 \
+        --mode HIGH "${flag[@]}" --title "9 kHz sine at 0.5 through danger 133, 48 kHz, HQ $state")
+done

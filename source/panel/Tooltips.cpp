@@ -53,7 +53,7 @@ juce::String KelvaneUI::getTooltipText (int control) const
         case PanelControl::eqCurve: return "Live frequency response. Reflects current settings and vent mix.";
         case PanelControl::tooltipsOption: return "Show tooltips when hovering over controls for more than a second.";
         case PanelControl::highQualityOption:
-            return "HQ: oversampled saturation, so no harmonics fold back into the highs. Adds about 1 ms of latency.";
+            return "HQ: oversampled saturation, so no harmonics fold back into the highs. Adds about 1.3 ms of latency.";
         case PanelControl::dangerLabel: return "DANGER MODE: Tube saturation with sculpting control.";
         case PanelControl::sparkLamp:
             return "SPARK MODE: Dynamic high-frequency enhancement. Reveals air and detail already in the signal. "

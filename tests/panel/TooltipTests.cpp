@@ -116,7 +116,7 @@ TEST (Tooltips, TextsByControlAndLook)
         { PanelControl::eqCurve, "Live frequency response. Reflects current settings and vent mix." },
         { PanelControl::tooltipsOption, "Show tooltips when hovering over controls for more than a second." },
         { PanelControl::highQualityOption,
-          "HQ: oversampled saturation, so no harmonics fold back into the highs. Adds about 1 ms of latency." },
+          "HQ: oversampled saturation, so no harmonics fold back into the highs. Adds about 1.3 ms of latency." },
         { PanelControl::dangerLabel, "DANGER MODE: Tube saturation with sculpting control." },
         { PanelControl::sparkLamp, "SPARK MODE: Dynamic high-frequency enhancement. Reveals air and detail already in the "
                                    "signal. Fan speed controls intensity." },
