@@ -7,9 +7,22 @@
 
 #include <dlfcn.h>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // JUCE's Linux message loop, one message
+}
+
 namespace hosted
 {
 enum class Format { vst3, lv2 };
+
+// What the message thread has pending, such as a VST3 component's restart for a new latency.
+inline void pumpMessages()
+{
+    for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
 
 inline const char* name (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
 

@@ -196,6 +196,62 @@ TEST_F (Hosting, Lv2Bundle)
     checkProcessing (*plugin, folder);
 }
 
+// HQ through each format, switched as a host restores a project: the format reports the latency
+// (VST3 by restarting the component, LV2 on its latency port, written as it runs) and an impulse
+// along the dry path comes out exactly that late; switched off again, no latency.
+TEST_F (Hosting, HighQualityReportsItsTrueLatencyInBothFormats)
+{
+    for (const auto format : { hosted::Format::vst3, hosted::Format::lv2 })
+    {
+        SCOPED_TRACE (format == hosted::Format::vst3 ? "VST3" : "LV2");
+        juce::String error;
+        auto plugin = hosted::load (format, rate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        ASSERT_TRUE (kelvane::host::prepareStereo (*plugin, rate, blockSize));
+        findParameter (*plugin, "Vent")->setValueNotifyingHost (0.0f);
+
+        const auto impulseDelay = [&]
+        {
+            constexpr int at = 100;
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int round = 0; round < 4; ++round)
+            {
+                block.clear();
+                if (round == 3)
+                    block.setSample (0, at, 1.0f);
+                plugin->processBlock (block, midi);
+            }
+            for (int i = 0; i < blockSize; ++i)
+                if (block.getSample (0, i) != 0.0f)
+                    return i - at;
+            return -1;
+        };
+
+        // A VST3 plug-in on Linux runs its own message thread when the host lends it no run loop:
+        // its restart reaches JUCE's host from there, and the host applies it on its own.
+        const auto reportedLatency = [&] (int expected)
+        {
+            for (int i = 0; i < 400 && plugin->getLatencySamples() != expected; ++i)
+            {
+                hosted::pumpMessages();
+                juce::Thread::sleep (5);
+            }
+            return plugin->getLatencySamples();
+        };
+
+        for (const auto* on : { "1", "0" })
+        {
+            ASSERT_TRUE (kelvane::host::setKelvaneStateAttribute (*plugin, "highQuality", on));
+            const auto measured = impulseDelay();
+            EXPECT_EQ (reportedLatency (measured), measured) << "HQ " << on;
+            EXPECT_EQ (measured > 0, juce::String (on) == "1") << measured;
+        }
+
+        plugin->releaseResources();
+    }
+}
+
 TEST (HostingManifest, NamesTheHttpsUri)
 {
     const auto manifest = juce::File (KELVANE_LV2_BUNDLE).getChildFile ("manifest.ttl").loadFileAsString();

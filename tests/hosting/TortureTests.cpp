@@ -14,11 +14,6 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // JUCE's Linux message loop, one message
-}
-
 namespace
 {
 constexpr int largestBlock = 4096;
@@ -39,13 +34,6 @@ const double commonRates[] = { 8000.0,  11025.0,  16000.0,  22050.0,  24000.0,  
                                88200.0, 96000.0,  176400.0, 192000.0, 352800.0, 384000.0, 705600.0, 768000.0 };
 const int preparedSizes[] = { 1, 32, 64, 256, 512, 1024, 4096 };
 
-void pumpMessages()
-{
-    for (int i = 0; i < 200 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
 template <typename Condition>
 bool waitFor (Condition condition)
 {
@@ -53,7 +41,7 @@ bool waitFor (Condition condition)
     {
         if (waited > waitLimitMs)
             return false;
-        pumpMessages();
+        hosted::pumpMessages();
         juce::Thread::sleep (1);
     }
     return true;
@@ -250,7 +238,7 @@ public:
             for (int i = 0; i < disturbancesPerRound; ++i)
             {
                 disturb();
-                pumpMessages();
+                hosted::pumpMessages();
             }
             EXPECT_TRUE (waitFor ([&] { return storm.blocksProcessed() >= blocksPerRound; })) << "the audio thread stalled";
             storm.stop();
@@ -282,17 +270,12 @@ private:
             toggleHighQuality();
     }
 
-    // High quality lives in the state only: flipping it there switches the oversampled chains and
+    // High quality lives in the state only: switching it there switches the oversampled chains and
     // the latency while audio runs.
     void toggleHighQuality()
     {
-        const auto blob = saveState();
-        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
-        ASSERT_NE (xml, nullptr);
-        xml->setAttribute ("highQuality", xml->getBoolAttribute ("highQuality") ? "0" : "1");
-        juce::MemoryBlock flipped;
-        juce::AudioProcessor::copyXmlToBinary (*xml, flipped);
-        restore (flipped);
+        highQualityOn = ! highQualityOn;
+        EXPECT_TRUE (kelvane::host::setKelvaneStateAttribute (plugin, "highQuality", highQualityOn ? "1" : "0"));
     }
 
     // With the audio running unautomated, so that only a restore changes the state. A state saved
@@ -339,6 +322,8 @@ private:
     }
 
     void restore (const juce::MemoryBlock& blob) { plugin.setStateInformation (blob.getData(), (int) blob.getSize()); }
+
+    bool highQualityOn = false;
 
     void keep (juce::MemoryBlock blob)
     {

@@ -28,38 +28,6 @@ const Peer peers[] = {
     { "x42_fil4_stereo", "http://gareus.org/oss/lv2/fil4#stereo", {} },
 };
 
-// Through the state, as a host restores a project saved with HQ on. JUCE's LV2 host keeps a state
-// as Turtle text, in which the plug-in's own blob is one string literal in JUCE's base-64 form.
-bool switchOnHighQuality (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock saved;
-    plugin.getStateInformation (saved);
-    auto text = saved.toString();
-
-    for (int start = text.indexOfChar ('"'); start >= 0; start = text.indexOfChar (start + 1, '"'))
-    {
-        const auto end = text.indexOfChar (start + 1, '"');
-        if (end < 0)
-            break;
-
-        const auto literal = text.substring (start + 1, end);
-        juce::MemoryBlock blob;
-        if (blob.fromBase64Encoding (literal))
-            if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
-            {
-                xml->setAttribute ("highQuality", "1");
-                juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-                text = text.replaceSection (start + 1, literal.length(), blob.toBase64Encoding());
-                plugin.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
-                return true;
-            }
-
-        start = end;
-    }
-
-    return false;
-}
-
 void peerBench (benchmark::State& state, const Peer& peer)
 {
     const auto blockSize = (int) state.range (0);
@@ -84,7 +52,8 @@ void peerBench (benchmark::State& state, const Peer& peer)
             if (p->getName (100) == name)
                 p->setValueNotifyingHost (value);
 
-    if (peer.highQuality && ! switchOnHighQuality (*plugin))
+    // Through the state, as a host restores a project saved with HQ on.
+    if (peer.highQuality && ! kelvane::host::setKelvaneStateAttribute (*plugin, "highQuality", "1"))
     {
         state.SkipWithError ("cannot switch on HQ through the state");
         return;

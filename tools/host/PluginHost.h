@@ -19,4 +19,9 @@ bool prepareStereo (juce::AudioPluginInstance& plugin, double rate, int blockSiz
 
 // The plug-in's buses, for messages.
 juce::String describeBuses (const juce::AudioPluginInstance& plugin);
+
+// Sets an attribute on the root of Kelvane's own state, inside the hosted state of either format
+// (VST3 and LV2 each keep the plug-in's blob as one base-64 text of JUCE's form), and restores the
+// result, as a host restores a project. False when no blob of Kelvane's is found.
+bool setKelvaneStateAttribute (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& value);
 } // namespace kelvane::host
