@@ -246,8 +246,10 @@ void Delay::reset() noexcept
     positions.fill (0);
 }
 
-// Swaps the samples with the ring's oldest ones, in at most two straight runs of the ring.
-void Delay::process (float* samples, int numSamples, int ch) noexcept
+// Visits the ring from the current position in at most two straight runs covering numSamples,
+// then moves the position on: step (offset into the block, run length, ring at the run).
+template <typename Step>
+void Delay::walk (int numSamples, int ch, Step&& step) noexcept
 {
     if (delaySamples == 0)
         return;
@@ -258,7 +260,7 @@ void Delay::process (float* samples, int numSamples, int ch) noexcept
     for (int done = 0; done < numSamples;)
     {
         const auto run = std::min (numSamples - done, delaySamples - position);
-        std::swap_ranges (samples + done, samples + done + run, ring + position);
+        step (done, run, ring + position);
         done += run;
         position = position + run == delaySamples ? 0 : position + run;
     }
@@ -266,23 +268,15 @@ void Delay::process (float* samples, int numSamples, int ch) noexcept
     positions[(size_t) ch] = position;
 }
 
+// Swaps the samples with the ring's oldest ones.
+void Delay::process (float* samples, int numSamples, int ch) noexcept
+{
+    walk (numSamples, ch, [samples] (int at, int run, float* ring) { std::swap_ranges (samples + at, samples + at + run, ring); });
+}
+
 void Delay::feed (const float* samples, int numSamples, int ch) noexcept
 {
-    if (delaySamples == 0)
-        return;
-
-    auto* ring = rings[(size_t) ch].data();
-    auto position = positions[(size_t) ch];
-
-    for (int done = 0; done < numSamples;)
-    {
-        const auto run = std::min (numSamples - done, delaySamples - position);
-        std::copy (samples + done, samples + done + run, ring + position);
-        done += run;
-        position = position + run == delaySamples ? 0 : position + run;
-    }
-
-    positions[(size_t) ch] = position;
+    walk (numSamples, ch, [samples] (int at, int run, float* ring) { std::copy (samples + at, samples + at + run, ring); });
 }
 
 void OversampledShaper::prepare (double hostRate, const ShaperNeeds& needs, bool withSide)

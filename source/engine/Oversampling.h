@@ -68,6 +68,9 @@ public:
     void feed (const float* samples, int numSamples, int ch) noexcept; // stores, hands nothing out
 
 private:
+    template <typename Step>
+    void walk (int numSamples, int ch, Step&& step) noexcept;
+
     int delaySamples = 0;
     std::array<std::vector<float>, maxChannels> rings;
     std::array<int, maxChannels> positions {};

@@ -25,6 +25,7 @@ Kelvane2AudioProcessor::Kelvane2AudioProcessor()
       shapeParam (apvts.getRawParameterValue (kelvane::ids::shape)),
       enabledParam (apvts.getRawParameterValue (kelvane::ids::enabled))
 {
+    dryDelay.prepare (dsp.getHighQualityLatency()); // in step with the engine even before a prepare
     setLatencySamples (0);
 }
 
