@@ -31,6 +31,51 @@ void HighQualityShapers::prepare (double rate)
     plainPad.prepare (latency - plainLatency);
     dangerPad.prepare (latency - danger.latencySamples());
     sparkPad.prepare (latency - spark.latencySamples());
+
+    recentInput.prepare (latency);
+    recentInputKept = false;
+    for (auto& samples : warmUp)
+        samples.assign ((size_t) latency, 0.0f);
+    warmUpDone = latency;
+}
+
+void HighQualityShapers::remember (const float* samples, int numSamples, int ch) noexcept
+{
+    recentInput.feed (samples, numSamples, ch);
+    recentInputKept = true;
+}
+
+void HighQualityShapers::passDelayed (float* samples, int numSamples, int ch) noexcept
+{
+    if (! recentInputKept)
+        recentInput.reset();
+
+    recentInput.process (samples, numSamples, ch);
+    recentInputKept = true;
+}
+
+void HighQualityShapers::forget() noexcept { recentInputKept = false; }
+
+void HighQualityShapers::startWarmUp (int numChannels) noexcept
+{
+    if (! recentInputKept)
+        recentInput.reset();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        recentInput.snapshot (warmUp[(size_t) ch].data(), ch);
+
+    warmUpDone = 0;
+}
+
+void HighQualityShapers::coverWarmUp (float* samples, int numSamples, int ch) const noexcept
+{
+    const auto count = std::min (numSamples, latency - warmUpDone);
+    std::copy (warmUp[(size_t) ch].begin() + warmUpDone, warmUp[(size_t) ch].begin() + warmUpDone + count, samples);
+}
+
+void HighQualityShapers::advanceWarmUp (int numSamples) noexcept
+{
+    warmUpDone += std::min (numSamples, latency - warmUpDone);
 }
 
 void HighQualityShapers::reset() noexcept

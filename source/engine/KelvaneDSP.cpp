@@ -61,7 +61,7 @@ void KelvaneDSP::prepare (double rate, int, int)
     }
 
     highQualityShapers.prepare (sampleRate);
-    highQualityRunning = false;
+    restartHighQuality();
 
     sparkAttack = onePoleCoefficient (rate, attackSeconds);
     sparkRelease = onePoleCoefficient (rate, releaseSeconds);
@@ -164,7 +164,12 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
         guard::silenceWildSamples (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
 
     const auto regime = design::regimeFor (speed, mode);
-    auto* hq = highQualityFor (highQuality, regime);
+    auto* hq = highQualityFor (highQuality, regime, numChannels);
+    const auto numSamples = (int) block.getNumSamples();
+
+    if (hq != nullptr)
+        for (int ch = 0; ch < numChannels; ++ch)
+            hq->remember (block.getChannelPointer ((size_t) ch), numSamples, ch);
 
     switch (regime)
     {
@@ -172,22 +177,48 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
         case design::Regime::danger: processDanger (block, numChannels, speed, shape, autoGain, hq); break;
         case design::Regime::plain:  processPlain (block, numChannels, speed, b, hq); break;
     }
+
+    if (hq != nullptr)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            hq->coverWarmUp (block.getChannelPointer ((size_t) ch), numSamples, ch);
+        hq->advanceWarmUp (numSamples);
+    }
 }
 
-KelvaneDSP::HighQuality* KelvaneDSP::highQualityFor (bool highQuality, design::Regime regime) noexcept
+KelvaneDSP::HighQuality* KelvaneDSP::highQualityFor (bool highQuality, design::Regime regime, int numChannels) noexcept
 {
     if (! highQuality)
     {
-        highQualityRunning = false;
+        restartHighQuality();
         return nullptr;
     }
 
     // What a chain's delays still hold is from the last time it ran: played now, it would be heard
-    // out of place.
+    // out of place. It starts from silence, and its first latency samples are the recent input.
     if (! highQualityRunning || regime != highQualityRegime)
+    {
         highQualityShapers.resetChain (regime);
+        highQualityShapers.startWarmUp (numChannels);
+    }
 
     highQualityRunning = true;
     highQualityRegime = regime;
     return &highQualityShapers;
+}
+
+void KelvaneDSP::restartHighQuality() noexcept
+{
+    highQualityRunning = false;
+    highQualityShapers.forget();
+}
+
+void KelvaneDSP::passSwitchedOff (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto numChannels = (int) std::min<size_t> (block.getNumChannels(), 2);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        highQualityShapers.passDelayed (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples(), ch);
+
+    highQualityRunning = false;
 }

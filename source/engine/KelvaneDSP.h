@@ -34,9 +34,12 @@ public:
     // The delay of the high-quality chains at the prepared rate, in samples.
     int getHighQualityLatency() const noexcept { return highQualityShapers.latencySamples(); }
 
-    // The caller skipped blocks (switched off): what the high-quality delays hold is from before
-    // the gap, so the next block starts them from silence.
-    void restartHighQuality() noexcept { highQualityRunning = false; }
+    // Switched off with high quality on: the block only takes the latency, so that switching On
+    // again goes on from the same moment, and the chains start again at the next block.
+    void passSwitchedOff (juce::dsp::AudioBlock<float> block) noexcept;
+
+    // High quality was switched: nothing the chains or their delays hold belongs to the new timing.
+    void restartHighQuality() noexcept;
 
     // Linear magnitudes of the chain the given settings select. Message thread only; it shares
     // nothing with process() but an atomic copy of the rate, so it may run while audio runs and
@@ -79,7 +82,7 @@ private:
     using HighQuality = kelvane::quality::HighQualityShapers;
     // The shapers at raised rates while high quality is on, else nothing; a chain that enters (or
     // high quality switching on) starts them from silence.
-    HighQuality* highQualityFor (bool highQuality, kelvane::design::Regime regime) noexcept;
+    HighQuality* highQualityFor (bool highQuality, kelvane::design::Regime regime, int numChannels) noexcept;
 
     void processPlain (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b, HighQuality* hq);
     void processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape, bool autoGain,

@@ -279,6 +279,14 @@ void Delay::feed (const float* samples, int numSamples, int ch) noexcept
     walk (numSamples, ch, [samples] (int at, int run, float* ring) { std::copy (samples + at, samples + at + run, ring); });
 }
 
+void Delay::snapshot (float* oldestFirst, int ch) const noexcept
+{
+    const auto& ring = rings[(size_t) ch];
+    const auto position = positions[(size_t) ch];
+    std::copy (ring.begin() + position, ring.begin() + delaySamples, oldestFirst);
+    std::copy (ring.begin(), ring.begin() + position, oldestFirst + (delaySamples - position));
+}
+
 void OversampledShaper::prepare (double hostRate, const ShaperNeeds& needs, bool withSide)
 {
     rateFactor = 1;

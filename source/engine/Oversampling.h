@@ -66,6 +66,7 @@ public:
     int length() const noexcept { return delaySamples; }
     void process (float* samples, int numSamples, int ch) noexcept;
     void feed (const float* samples, int numSamples, int ch) noexcept; // stores, hands nothing out
+    void snapshot (float* oldestFirst, int ch) const noexcept;          // the length() samples it holds
 
 private:
     template <typename Step>

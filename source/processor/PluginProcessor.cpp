@@ -125,6 +125,7 @@ bool Kelvane2AudioProcessor::followHighQuality()
     if (hq != highQualityRunning)
     {
         dryDelay.reset();
+        dsp.restartHighQuality();
         highQualityRunning = hq;
     }
 
@@ -133,12 +134,8 @@ bool Kelvane2AudioProcessor::followHighQuality()
 
 void Kelvane2AudioProcessor::delayWhileSwitchedOff (juce::AudioBuffer<float>& buffer)
 {
-    const auto numChannels = std::min (buffer.getNumChannels(), engineChannels);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        dryDelay.process (buffer.getWritePointer (ch), buffer.getNumSamples(), ch);
-
-    dsp.restartHighQuality();
+    keepDryHistory (buffer);
+    dsp.passSwitchedOff (juce::dsp::AudioBlock<float> (buffer));
 }
 
 // The dry path is not heard now, but the vent may open at the next block: it must then hand on

@@ -75,3 +75,43 @@ TEST (HighQuality, FoldsNothingAudibleBackAndKeepsTheHarmonics)
                         EXPECT_NEAR (clean.harmonicDbc (k), plain.harmonicDbc (k), 1.0) << "harmonic " << k;
             }
 }
+
+// A chain that starts again (a mode change, or the danger regime entered by the speed) has nothing
+// of its own to hand on for one latency: it hands on the input from just before, delayed as
+// everything is, never a gap of silence, and its own output from then on.
+TEST (HighQuality, AChainThatStartsAgainHandsOnTheRecentInput)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512, switchBlock = 8;
+    struct Switch { const char* name; int speedBefore, modeBefore, speedAfter, modeAfter; };
+    const Switch switches[] = { { "LOW 50 to SPARK 50", 50, 0, 50, 3 },
+                                { "HIGH 99 to danger 100", 99, 2, 100, 2 },
+                                { "danger 133 to MED 40", 133, 2, 40, 1 } };
+
+    for (const auto& s : switches)
+    {
+        SCOPED_TRACE (s.name);
+        const auto input = signals::sine (1000.0, rate, blockSize * (switchBlock + 4), 0.25);
+        auto output = input;
+        KelvaneDSP dsp;
+        dsp.prepare (rate, blockSize, 1);
+        const auto latency = dsp.getHighQualityLatency();
+
+        for (int block = 0; block < switchBlock + 4; ++block)
+        {
+            float* channels[] = { output.data() + block * blockSize };
+            const auto after = block >= switchBlock;
+            dsp.process (juce::dsp::AudioBlock<float> (channels, 1, blockSize), after ? s.speedAfter : s.speedBefore,
+                         after ? s.modeAfter : s.modeBefore, 0.0f, false, true);
+        }
+
+        const auto from = switchBlock * blockSize;
+        for (int i = from; i < from + latency; ++i)
+            ASSERT_EQ (output[(size_t) i], input[(size_t) (i - latency)]) << "sample " << i - from << " after the switch";
+
+        double level = 0.0;
+        for (int i = from + latency; i < from + latency + blockSize; ++i)
+            level = std::max (level, (double) std::abs (output[(size_t) i]));
+        EXPECT_GT (level, 0.2) << "the new chain's own output follows";
+    }
+}

@@ -169,3 +169,30 @@ TEST (HighQualityHost, SwitchingWhilePlayingReportsTheLatencyAndStaysFinite)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     }
 }
+
+// Switched off, HQ's latency still holds: the input comes out that late, and switching On again goes
+// on from the same moment (the chain's first latency samples are that same delayed input).
+TEST (HighQualityHost, SwitchingOnAgainGoesOnWithoutAGap)
+{
+    constexpr int blockSize = 256, blocks = 24;
+    const auto input = quietNoise (blockSize * blocks, 0.5f);
+    HostedProcessor host (1, 48000.0, blockSize);
+    host.set ("speed", 120);
+    host.set ("mode", 2);
+    host.processor.setHighQuality (true);
+    const auto latency = host.processor.getLatencySamples();
+    std::vector<float> output (input.size());
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        host.set ("enabled", block >= 8 && block < 16 ? 0.0f : 1.0f);
+        juce::AudioBuffer<float> buffer (1, blockSize);
+        buffer.copyFrom (0, 0, input.data() + block * blockSize, blockSize);
+        host.process (buffer);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize, output.begin() + block * blockSize);
+    }
+
+    // From one latency after switching off until one latency after switching On: the input, that late.
+    for (int i = 8 * blockSize + latency; i < 16 * blockSize + latency; ++i)
+        ASSERT_EQ (output[(size_t) i], input[(size_t) (i - latency)]) << "sample " << i;
+}
