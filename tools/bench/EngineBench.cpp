@@ -33,6 +33,8 @@ const Regime regimes[] = {
     { "high99-hq", 99, 2, 0.0f, false, false, 5, commonRate, true },
     { "danger133-hq", 133, 2, 0.5f, true, false, 6, commonRate, true },
     { "spark99-hq", 99, 3, 0.0f, false, false, 2, commonRate, true },
+    { "automated-hq", 0, 0, 0.0f, true, true, 6, commonRate, true },
+    { "danger133-192k-hq", 133, 2, 0.5f, true, false, 6, highRate, true },
 };
 
 juce::AudioBuffer<float> noise (int length)
