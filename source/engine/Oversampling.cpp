@@ -41,9 +41,9 @@ double kaiserBeta (double attenuationDb)
     return 0.0;
 }
 
-int halfBandTapsFor (const HalfBandSpec& spec)
+int halfBandTapsFor (const HalfBandTarget& target)
 {
-    const auto kaiserLength = (int) std::ceil ((spec.stopbandDb - 7.95) / (14.36 * spec.transitionWidth)) + 1;
+    const auto kaiserLength = (int) std::ceil ((target.stopbandDb - 7.95) / (14.36 * target.transitionWidth)) + 1;
     const auto m = std::max (0, (kaiserLength - 3 + 3) / 4);
     return 4 * m + 3;
 }
@@ -98,11 +98,11 @@ void keepHistory (std::vector<float>& buffer, int historyLength, int numNew) noe
 }
 } // namespace
 
-std::vector<double> designHalfBand (const HalfBandSpec& spec)
+std::vector<double> designHalfBand (const HalfBandTarget& target)
 {
-    const auto numTaps = halfBandTapsFor (spec);
+    const auto numTaps = halfBandTapsFor (target);
     const auto centre = (numTaps - 1) / 2;
-    const auto beta = kaiserBeta (spec.stopbandDb);
+    const auto beta = kaiserBeta (target.stopbandDb);
     const auto windowNorm = besselI0 (beta);
 
     std::vector<double> h ((size_t) numTaps, 0.0);
@@ -130,9 +130,9 @@ std::vector<double> designHalfBand (const HalfBandSpec& spec)
     return h;
 }
 
-void HalfBandStage::prepare (const HalfBandSpec& spec, int maxInputSamples, bool delayInnerBySample)
+void HalfBandStage::prepare (const HalfBandTarget& target, int maxInputSamples, bool delayInnerBySample)
 {
-    const auto h = designHalfBand (spec);
+    const auto h = designHalfBand (target);
     halfTaps = ((int) h.size() + 1) / 4; // m + 1
     padInner = delayInnerBySample;
 
@@ -293,7 +293,7 @@ void OversampledShaper::prepare (double hostRate, const ShaperNeeds& needs, bool
     while (rateFactor < maxFactor && hostRate * rateFactor < needs.minimumRateHz)
         rateFactor *= 2;
 
-    std::vector<HalfBandSpec> specs;
+    std::vector<HalfBandTarget> targets;
 
     // The first step carries the audible band's edge; every later one only has to keep the images
     // of the band it was handed (which reach a little past the host's Nyquist) apart.
@@ -302,26 +302,26 @@ void OversampledShaper::prepare (double hostRate, const ShaperNeeds& needs, bool
     {
         if (step == 1)
         {
-            specs.push_back (needs.firstStep);
+            targets.push_back (needs.firstStep);
             continue;
         }
 
         const auto passEdge = bandTop / (2.0 * step);
-        specs.push_back ({ 0.5 - 2.0 * passEdge, laterStepStopbandDb });
+        targets.push_back ({ 0.5 - 2.0 * passEdge, laterStepStopbandDb });
     }
 
-    for (auto& spec : specs)
-        spec.transitionWidth = std::clamp (spec.transitionWidth, 0.02, 0.45);
+    for (auto& target : targets)
+        target.transitionWidth = std::clamp (target.transitionWidth, 0.02, 0.45);
 
     // Innermost first: each stage learns whether what it wraps takes an odd number of its inner
     // samples, and pads that to even.
-    stages.assign (specs.size(), HalfBandStage {});
+    stages.assign (targets.size(), HalfBandStage {});
     int innerDelay = 0;
 
-    for (auto s = (int) specs.size() - 1; s >= 0; --s)
+    for (auto s = (int) targets.size() - 1; s >= 0; --s)
     {
         const auto pad = innerDelay % 2 != 0;
-        stages[(size_t) s].prepare (specs[(size_t) s], chunkSamples << s, pad);
+        stages[(size_t) s].prepare (targets[(size_t) s], chunkSamples << s, pad);
         innerDelay = stages[(size_t) s].roundTripSamples() + (innerDelay + (pad ? 1 : 0)) / 2;
     }
 

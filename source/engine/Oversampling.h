@@ -14,14 +14,14 @@ constexpr int maxChannels = 2;
 
 // A half-band low-pass, with the transition band centred on a quarter of the rate it runs at.
 // Widths are fractions of that rate.
-struct HalfBandSpec
+struct HalfBandTarget
 {
     double transitionWidth, stopbandDb;
 };
 
 // Kaiser-windowed: 4m + 3 taps, symmetric, zero at every even distance from the centre tap (0.5).
 // Both polyphase halves have unity gain at DC.
-std::vector<double> designHalfBand (const HalfBandSpec& spec);
+std::vector<double> designHalfBand (const HalfBandTarget& target);
 
 // Doubles the rate of a signal, and halves it again after the shaper, with one half-band design.
 // The interpolated half of the doubled signal is a short convolution; the other half is the input
@@ -30,7 +30,7 @@ std::vector<double> designHalfBand (const HalfBandSpec& spec);
 class HalfBandStage
 {
 public:
-    void prepare (const HalfBandSpec& spec, int maxInputSamples, bool delayInnerBySample);
+    void prepare (const HalfBandTarget& target, int maxInputSamples, bool delayInnerBySample);
     void reset() noexcept;
 
     // Samples at the outer rate from input to output for up() then down(), with the inner side
@@ -81,7 +81,7 @@ private:
 struct ShaperNeeds
 {
     double minimumRateHz;   // the oversampled rate the shaper needs
-    HalfBandSpec firstStep; // the one step that separates the audible band from what must go
+    HalfBandTarget firstStep; // the one step that separates the audible band from what must go
 };
 
 // One waveshaper run at a multiple of the host rate. Only what the shaper adds beyond its
