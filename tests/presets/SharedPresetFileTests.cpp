@@ -320,7 +320,9 @@ TEST (SharedPresetFile, TwoProcessesKeepEachOthersPresets)
         for (const auto& preset : *presets)
         {
             if (preset.name.startsWith (tag + "-"))
+            {
                 EXPECT_EQ (preset.name, tag + "-" + juce::String (next++));
+            }
         }
         EXPECT_EQ (next, each) << tag;
     }

@@ -74,7 +74,9 @@ TEST (SnapshotTool, PaintsTheUnitAloneAsASquareIcon)
             ++top;
         EXPECT_GT (top, size / 10) << size << " px";
         if (size >= 128) // at smaller sizes the rounding is under a pixel
+        {
             EXPECT_EQ (icon.getPixelAt (1, top + 1).getAlpha(), 0) << size << " px: the casing's rounded corner";
+        }
     }
 
     folder.deleteRecursively();
