@@ -78,12 +78,6 @@ void HighQualityShapers::advanceWarmUp (int numSamples) noexcept
     warmUpDone += std::min (numSamples, latency - warmUpDone);
 }
 
-void HighQualityShapers::reset() noexcept
-{
-    for (auto regime : { design::Regime::plain, design::Regime::danger, design::Regime::spark })
-        resetChain (regime);
-}
-
 void HighQualityShapers::resetChain (design::Regime regime) noexcept
 {
     switch (regime)

@@ -17,7 +17,6 @@ class HighQualityShapers
 {
 public:
     void prepare (double rate);
-    void reset() noexcept;
     void resetChain (design::Regime regime) noexcept; // a chain starts again from silence
 
     int latencySamples() const noexcept { return latency; }

@@ -36,7 +36,6 @@ public:
     // Samples at the outer rate from input to output for up() then down(), with the inner side
     // taking no time of its own: 2m + 1, plus half the inner delay when it is padded.
     int roundTripSamples() const noexcept { return 2 * halfTaps - 1; }
-    bool padsInner() const noexcept { return padInner; }
 
     void up (const float* in, float* out, int numSamples, int ch) noexcept;   // out holds 2 numSamples
     void down (const float* in, float* out, int numSamples, int ch) noexcept; // in holds 2 numSamples
@@ -63,10 +62,9 @@ class Delay
 public:
     void prepare (int lengthSamples);
     void reset() noexcept;
-    int length() const noexcept { return delaySamples; }
     void process (float* samples, int numSamples, int ch) noexcept;
     void feed (const float* samples, int numSamples, int ch) noexcept; // stores, hands nothing out
-    void snapshot (float* oldestFirst, int ch) const noexcept;          // the length() samples it holds
+    void snapshot (float* oldestFirst, int ch) const noexcept;          // all it holds, oldest first
 
 private:
     template <typename Step>

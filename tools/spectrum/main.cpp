@@ -166,19 +166,6 @@ juce::Image draw (const Request& r, const std::vector<float>& dbc)
     return image;
 }
 
-bool writePng (const juce::File& target, const juce::Image& image, juce::String& error)
-{
-    output::PendingFile pending (target);
-    if (! pending.isOpen())
-        return error = pending.error(), false;
-
-    auto stream = pending.openStream();
-    if (stream == nullptr || ! juce::PNGImageFormat().writeImageToStream (image, *stream))
-        return error = "cannot write " + target.getFullPathName(), false;
-
-    stream.reset();
-    return pending.commit (error);
-}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -199,7 +186,11 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    if (! writePng (request->output, draw (*request, spectrumDbc (render (*request))), error))
+    const auto picture = draw (*request, spectrumDbc (render (*request)));
+
+    if (! output::writeWhole (request->output,
+                              [&picture] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (picture, out); },
+                              error))
     {
         std::cerr << "kelvane-spectrum: " << arguments::forTerminal (error) << std::endl;
         return 1;
