@@ -138,14 +138,7 @@ std::optional<std::vector<KelvanePreset>> readUserPresets (const juce::File& fil
 
 juce::File followLinks (const juce::File& file)
 {
-    // As many hops as the system itself follows before it calls a chain a loop.
-    constexpr int maxHops = 40;
-    auto current = file;
-
-    for (int hop = 0; hop < maxHops && current.isSymbolicLink(); ++hop)
-        current = current.getLinkedTarget();
-
-    return current.isSymbolicLink() ? file : current;
+    return files::resolvePath (file.getFullPathName(), files::FinalLink::follow);
 }
 
 juce::Result writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets)

@@ -1,6 +1,11 @@
 #include "shared/SmallFiles.h"
 
 #include <cerrno>
+#include <climits>
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +36,113 @@ struct Descriptor
     int fd;
 };
 } // namespace
+
+namespace
+{
+// As many links as the kernel follows in one lookup before it reports a loop.
+constexpr int maxLinksFollowed = 40;
+
+void pushComponentsInFront (std::deque<std::string>& pending, const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+
+    while (start <= path.size())
+    {
+        const auto end = std::min (path.find ('/', start), path.size());
+        if (end > start)
+            parts.push_back (path.substr (start, end - start));
+        start = end + 1;
+    }
+
+    pending.insert (pending.begin(), parts.begin(), parts.end());
+}
+
+std::string parentOf (const std::string& folder)
+{
+    const auto slash = folder.find_last_of ('/');
+    return slash == 0 || slash == std::string::npos ? std::string ("/") : folder.substr (0, slash);
+}
+
+std::string childOf (const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::optional<std::string> currentFolder()
+{
+    char buffer[PATH_MAX];
+    return ::getcwd (buffer, sizeof (buffer)) != nullptr ? std::optional<std::string> (buffer) : std::nullopt;
+}
+
+std::optional<std::string> linkText (const std::string& path)
+{
+    char buffer[PATH_MAX];
+    const auto length = ::readlink (path.c_str(), buffer, sizeof (buffer));
+    return length > 0 && (size_t) length < sizeof (buffer) ? std::optional<std::string> (std::string (buffer, (size_t) length))
+                                                           : std::nullopt;
+}
+} // namespace
+
+juce::File resolvePath (const juce::String& path, FinalLink finalLink)
+{
+    const auto written = path.toStdString();
+    const auto asWritten = [&path] { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };
+
+    if (written.empty())
+        return {};
+
+    std::string resolved = "/";
+    if (written.front() != '/')
+    {
+        const auto here = currentFolder();
+        if (! here)
+            return asWritten();
+        resolved = *here;
+    }
+
+    std::deque<std::string> pending;
+    pushComponentsInFront (pending, written);
+    int linksFollowed = 0;
+
+    while (! pending.empty())
+    {
+        const auto name = pending.front();
+        pending.pop_front();
+
+        if (name == ".")
+            continue;
+
+        // The folder reached so far holds no links any more, so its parent is its text's parent.
+        if (name == "..")
+        {
+            resolved = parentOf (resolved);
+            continue;
+        }
+
+        const auto candidate = childOf (resolved, name);
+        struct stat info {};
+        const bool isLink = ::lstat (candidate.c_str(), &info) == 0 && S_ISLNK (info.st_mode);
+        const bool followIt = isLink && (! pending.empty() || finalLink == FinalLink::follow);
+
+        if (! followIt)
+        {
+            resolved = candidate;
+            continue;
+        }
+
+        const auto target = linkText (candidate);
+        if (! target || ++linksFollowed > maxLinksFollowed)
+            return asWritten();
+
+        if (target->front() == '/')
+            resolved = "/";
+
+        pushComponentsInFront (pending, *target);
+    }
+
+    return juce::File (juce::String::fromUTF8 (resolved.c_str()));
+}
 
 std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes)
 {

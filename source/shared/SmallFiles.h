@@ -21,6 +21,19 @@ struct BoundedRead
 // unreadable path gives nothing, without blocking: a host's window must never wait on a file.
 std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes);
 
+// What a path names, resolved as the kernel resolves it: component by component from the
+// current folder, following each symbolic link as it is met, so that ".." after a link leads to
+// the parent of the folder the link points to (the framework's own paths drop "a/.." as text).
+// The last component is followed too when finalLink says so; a chain that loops or runs longer
+// than the kernel allows gives the path as written, which then fails where it is used.
+enum class FinalLink
+{
+    keep,
+    follow
+};
+
+juce::File resolvePath (const juce::String& path, FinalLink finalLink);
+
 // Bytes read from a file as text, in the encodings the framework recognises (UTF-8 with or
 // without a byte-order mark, UTF-16 with one, otherwise Windows-1252).
 juce::String textFromBytes (const void* data, size_t size);
