@@ -1,4 +1,5 @@
 #include "presets/SharedPresetFile.h"
+#include "presets/PresetFileEdits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kelvane
@@ -15,6 +18,43 @@ namespace
 juce::String systemError() { return juce::String (std::strerror (errno)); }
 
 bool sameValue (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); }
+
+// Who holds the lock on an open file, as the kernel's table of locks tells: "the program NAME
+// (process N)" when it can be found, which may be another Kelvane window's host or any program
+// that locked the file.
+juce::String holderOf (int descriptor)
+{
+    struct stat info {};
+    if (::fstat (descriptor, &info) != 0)
+        return "another program";
+
+    const auto wanted = juce::String::toHexString ((int) major (info.st_dev)).paddedLeft ('0', 2) + ":"
+                        + juce::String::toHexString ((int) minor (info.st_dev)).paddedLeft ('0', 2) + ":"
+                        + juce::String ((juce::int64) info.st_ino);
+
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/locks").loadFileAsString());
+
+    for (const auto& line : lines)
+    {
+        // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"; a waiting lock is marked "->".
+        auto fields = juce::StringArray::fromTokens (line, " ", {});
+        fields.removeEmptyStrings();
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != wanted)
+            continue;
+
+        const auto pid = fields[4].getIntValue();
+        if (pid == (int) ::getpid())
+            return "another Kelvane window of this program";
+        if (pid <= 0)
+            continue;
+
+        const auto name = juce::File ("/proc/" + juce::String (pid) + "/comm").loadFileAsString().trim();
+        return (name.isNotEmpty() ? "the program " + name : juce::String ("a program")) + " (process " + juce::String (pid) + ")";
+    }
+
+    return "another program";
+}
 
 // An exclusive lock on a small hidden file beside the preset file, held for the length of one
 // read-change-write. Every instance takes it, in any process (flock locks belong to the open file,
@@ -52,7 +92,7 @@ public:
 
             if (juce::Time::getMillisecondCounter() >= deadline)
             {
-                problem = "another Kelvane window kept it busy for more than " + juce::String (presetLockWaitMs / 1000)
+                problem = holderOf (descriptor) + " kept it locked for more than " + juce::String (presetLockWaitMs / 1000)
                           + " seconds";
                 return;
             }
@@ -93,30 +133,63 @@ juce::File asideName (const juce::File& target)
     return candidate;
 }
 
-// With the lock held: the file's presets into seen. An unreadable file is moved aside, whole;
-// false when it is still in the way (it could not be moved), so that nothing may replace it.
-bool readWithLockHeld (const juce::File& target, UserPresetsSeen& seen)
+// With the lock held: the file as it is now, its presets into seen. An unreadable regular file is
+// moved aside, whole; anything else that is in the way (a folder or a device the path leads to,
+// a file that cannot be moved) stays exactly as it is, and nothing may replace it: nothing then.
+std::optional<UserPresetFileContents> readWithLockHeld (const juce::File& file, const juce::File& target,
+                                                        UserPresetsSeen& seen)
 {
-    auto contents = readUserPresetFile (target);
+    auto contents = readUserPresetFile (file);
 
     if (contents.status != UserPresetFileContents::Status::unreadable)
     {
-        seen.presets = std::move (contents.presets);
-        return true;
+        seen.presets = contents.presets;
+        return contents;
     }
 
     seen.unreadable = contents.problem;
+    if (! contents.isRegularFile)
+        return std::nullopt;
+
     const auto aside = asideName (target);
 
-    // The rename moves whatever is there (a file, a folder, a pipe) without opening it.
+    // The rename moves the file without opening it.
     if (::rename (target.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
     {
         seen.unreadable << ", and it cannot be moved aside (" << systemError() << ")";
-        return false;
+        return std::nullopt;
     }
 
     seen.setAside = aside;
-    return true;
+    return UserPresetFileContents {};
+}
+
+// The file's text with the changes applied one by one, each touching only its own preset; the
+// presets follow along. A file that was not there starts as the writer's empty list.
+std::optional<std::string> applyChangesToText (const UserPresetFileContents& contents, std::vector<KelvanePreset>& presets,
+                                               const std::vector<PresetChange>& changes)
+{
+    std::optional<std::string> text =
+        contents.status == UserPresetFileContents::Status::read ? contents.text : userPresetsToText ({}).toStdString();
+
+    for (const auto& change : changes)
+    {
+        if (change.kind == PresetChange::Kind::add)
+        {
+            text = withPresetAdded (*text, change.preset);
+            presets.push_back (change.preset);
+        }
+        else if (const auto at = findNearest (presets, change.preset, change.index); at >= 0)
+        {
+            text = withPresetRemoved (*text, at);
+            presets.erase (presets.begin() + at);
+        }
+
+        if (! text)
+            return std::nullopt;
+    }
+
+    return text;
 }
 } // namespace
 
@@ -152,12 +225,14 @@ UserPresetsSeen lookAtUserPresets (const juce::File& file)
 {
     const auto target = followLinks (file);
     UserPresetsSeen seen;
-    auto contents = readUserPresetFile (target);
+    auto contents = readUserPresetFile (file);
 
-    // Writers replace the file whole, so a readable file needs no lock to be read.
-    if (contents.status != UserPresetFileContents::Status::unreadable)
+    // Writers replace the file whole, so a readable file needs no lock to be read; what is no
+    // regular file is never moved, so it needs none either.
+    if (contents.status != UserPresetFileContents::Status::unreadable || ! contents.isRegularFile)
     {
         seen.presets = std::move (contents.presets);
+        seen.unreadable = contents.problem;
         return seen;
     }
 
@@ -169,7 +244,7 @@ UserPresetsSeen lookAtUserPresets (const juce::File& file)
         return seen;
     }
 
-    readWithLockHeld (target, seen);
+    readWithLockHeld (file, target, seen);
     return seen;
 }
 
@@ -177,6 +252,16 @@ UserPresetsSeen changeUserPresets (const juce::File& file, const std::vector<Pre
 {
     const auto target = followLinks (file);
     UserPresetsSeen seen;
+
+    // A folder or a device where the file should be is never locked, moved or replaced.
+    if (const auto now = readUserPresetFile (file);
+        now.status == UserPresetFileContents::Status::unreadable && ! now.isRegularFile)
+    {
+        applyChanges (seen.presets, changes);
+        seen.unreadable = now.problem;
+        seen.notWritten = "it cannot be read and is left as it is";
+        return seen;
+    }
 
     if (! target.getParentDirectory().createDirectory())
     {
@@ -195,21 +280,29 @@ UserPresetsSeen changeUserPresets (const juce::File& file, const std::vector<Pre
         return seen;
     }
 
-    const bool mayWrite = readWithLockHeld (target, seen);
+    const auto contents = readWithLockHeld (file, target, seen);
     const auto before = seen.presets;
-    applyChanges (seen.presets, changes);
 
-    if (! mayWrite)
+    if (! contents)
     {
+        applyChanges (seen.presets, changes);
         seen.notWritten = "it cannot be read and is left as it is";
         return seen;
     }
+
+    const auto text = applyChangesToText (*contents, seen.presets, changes);
 
     // Nothing to write when what was to be removed is gone already.
     if (std::equal (before.begin(), before.end(), seen.presets.begin(), seen.presets.end(), samePreset))
         return seen;
 
-    if (const auto written = writeUserPresets (target, seen.presets); written.failed())
+    if (! text)
+    {
+        seen.presets = before;
+        applyChanges (seen.presets, changes);
+        seen.notWritten = "its layout cannot be followed, so it is left as it is";
+    }
+    else if (const auto written = writeUserPresetBytes (target, contents->byteOrderMark + *text); written.failed())
         seen.notWritten = written.getErrorMessage();
 
     return seen;

@@ -1,6 +1,8 @@
 #include "presets/UserPresetFile.h"
 #include "shared/ParameterIds.h"
+#include "presets/PresetFileEdits.h"
 #include "shared/SmallFiles.h"
+#include "shared/XmlOutline.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,18 +39,50 @@ KelvanePreset fromXml (const juce::XmlElement& element)
     return preset;
 }
 
-std::optional<std::vector<KelvanePreset>> presetsFrom (std::unique_ptr<juce::XmlElement> root)
+std::vector<KelvanePreset> presetsFrom (const juce::XmlElement& root)
 {
-    if (root == nullptr)
-        return std::nullopt;
-
     std::vector<KelvanePreset> presets;
-    for (const auto* child : root->getChildIterator())
+    for (const auto* child : root.getChildIterator())
         if (child->getTagName() == presetTag) // exact: hasTagName would also take "preset"
             presets.push_back (fromXml (*child));
 
     return presets;
 }
+
+juce::String whyNotOutlined (xml::Problem problem)
+{
+    if (problem == xml::Problem::tooDeep)
+        return "its elements nest more than " + juce::String (xml::maxDepth) + " levels deep";
+    if (problem == xml::Problem::documentType)
+        return "it declares a document type, which Kelvane does not read";
+    return "it is not well-formed XML";
+}
+
+// The presets of UTF-8 text, or why there are none. The outline comes first, so that no nesting
+// the framework's recursive parser could not take ever reaches it; its Preset elements must be
+// the ones the parser finds, or a save could not edit the file element by element.
+std::optional<std::vector<KelvanePreset>> presetsFromText (const std::string& text, juce::String& problem)
+{
+    const auto outlined = xml::outline (text);
+    if (! outlined.outline)
+        return problem = whyNotOutlined (outlined.problem), std::nullopt;
+
+    juce::XmlDocument document (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    const auto root = document.getDocumentElement();
+    if (root == nullptr)
+    {
+        const auto error = document.getLastParseError();
+        return problem = "it is not well-formed XML" + (error.isNotEmpty() ? " (" + error + ")" : juce::String()), std::nullopt;
+    }
+
+    auto presets = presetsFrom (*root);
+    if (countPresetElements (text) != (int) presets.size())
+        return problem = "its layout cannot be followed", std::nullopt;
+
+    return presets;
+}
+
+const std::string utf8ByteOrderMark ("\xEF\xBB\xBF");
 
 // Everything from an escape character to the end of its sequence, or nothing when the escape
 // does not start one; the returned index is the last character the sequence covers.
@@ -62,6 +96,19 @@ int endOfEscapeSequence (const juce::String& text, int escapeIndex)
             return i;
 
     return text.length() - 1;
+}
+
+// Why a path that is no regular file cannot hold presets, naming what it leads to.
+juce::String whatItIsInstead (const struct stat& info, const juce::File& asked, const juce::File& target)
+{
+    const auto kind = S_ISDIR (info.st_mode)                               ? juce::String ("a folder")
+                      : S_ISFIFO (info.st_mode)                            ? juce::String ("a pipe")
+                      : S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode) ? juce::String ("a device")
+                      : S_ISSOCK (info.st_mode)                            ? juce::String ("a socket")
+                                                                          : juce::String ("a special file");
+    if (target != asked)
+        return "it is a link to " + kind + ", " + target.getFullPathName() + ", not a file";
+    return "it is " + kind + ", not a regular file";
 }
 
 bool isPrintable (juce::juce_wchar c) { return c >= 0x20 && c != 0x7F && ! (c >= 0x80 && c <= 0x9F); }
@@ -82,7 +129,8 @@ juce::String userPresetsToText (const std::vector<KelvanePreset>& presets)
 
 std::optional<std::vector<KelvanePreset>> userPresetsFromText (const juce::String& text)
 {
-    return presetsFrom (juce::XmlDocument::parse (text));
+    juce::String problem;
+    return presetsFromText (text.toStdString(), problem);
 }
 
 UserPresetFileContents readUserPresetFile (const juce::File& file)
@@ -102,11 +150,13 @@ UserPresetFileContents readUserPresetFile (const juce::File& file)
         return errno == ENOENT ? contents : unreadable ("it cannot be opened (" + juce::String (std::strerror (errno)) + ")");
 
     if (! S_ISREG (info.st_mode))
-        return unreadable ("it is not a regular file");
+        return unreadable (whatItIsInstead (info, file, target));
 
-    const auto read = files::readRegularFile (target, maxUserPresetFileBytes);
+    contents.isRegularFile = true;
+    int openError = 0;
+    const auto read = files::readRegularFile (target, maxUserPresetFileBytes, openError);
     if (! read)
-        return unreadable ("it cannot be opened");
+        return unreadable ("it cannot be opened (" + juce::String (std::strerror (openError)) + ")");
 
     if (read->bytes.isEmpty())
         return unreadable ("it is empty");
@@ -115,16 +165,17 @@ UserPresetFileContents readUserPresetFile (const juce::File& file)
         return unreadable ("it is larger than " + juce::String (maxUserPresetFileBytes / (1024 * 1024))
                            + " MB, more than Kelvane reads");
 
-    juce::XmlDocument document (files::textFromBytes (read->bytes.getData(), read->bytes.getSize()));
-    auto presets = presetsFrom (document.getDocumentElement());
+    const std::string bytes (static_cast<const char*> (read->bytes.getData()), read->bytes.getSize());
+    auto text = files::textFromBytes (bytes.data(), bytes.size()).toStdString();
+    juce::String problem;
+    auto presets = presetsFromText (text, problem);
     if (! presets)
-    {
-        const auto error = document.getLastParseError();
-        return unreadable ("it is not well-formed XML" + (error.isNotEmpty() ? " (" + error + ")" : juce::String()));
-    }
+        return unreadable (problem);
 
     contents.status = Status::read;
     contents.presets = std::move (*presets);
+    contents.byteOrderMark = bytes == utf8ByteOrderMark + text ? utf8ByteOrderMark : std::string();
+    contents.text = std::move (text);
     return contents;
 }
 
@@ -143,15 +194,18 @@ juce::File followLinks (const juce::File& file)
 
 juce::Result writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets)
 {
+    return writeUserPresetBytes (file, userPresetsToText (presets).toStdString());
+}
+
+juce::Result writeUserPresetBytes (const juce::File& file, const std::string& bytes)
+{
     const auto target = followLinks (file);
     const auto folder = target.getParentDirectory();
 
     if (! folder.createDirectory())
         return juce::Result::fail ("the folder " + folder.getFullPathName() + " cannot be created");
 
-    // The format's own line ending is CR LF, so the text goes out byte for byte.
-    const auto text = userPresetsToText (presets);
-    const auto size = text.getNumBytesAsUTF8();
+    const auto size = bytes.size();
 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
@@ -160,7 +214,7 @@ juce::Result writeUserPresets (const juce::File& file, const std::vector<Kelvane
             return juce::Result::fail ("no file can be created in " + folder.getFullPathName() + " ("
                                        + out.getStatus().getErrorMessage() + ")");
 
-        out.write (text.toRawUTF8(), size);
+        out.write (bytes.data(), size);
         out.flush(); // also syncs it to the disk, so the rename below never exposes an empty file
 
         if (out.getStatus().failed())

@@ -13,8 +13,9 @@ juce::File userPresetsFile();
 // The file's exact text: declaration, CR LF line endings, attributes in a fixed order.
 juce::String userPresetsToText (const std::vector<KelvanePreset>& presets);
 
-// Nothing when the text is not XML. The root's name is not checked; only Preset children count,
-// and their values are kept as they are (limits apply when a preset is applied).
+// Nothing when the text is not XML, nests deeper than the outline allows or declares a document
+// type. The root's name is not checked; only Preset children count, and their values are kept as
+// they are (limits apply when a preset is applied).
 std::optional<std::vector<KelvanePreset>> userPresetsFromText (const juce::String& text);
 
 // What reading the file found. A file that is there but cannot be read is told apart from no
@@ -31,6 +32,15 @@ struct UserPresetFileContents
     Status status = Status::missing;
     std::vector<KelvanePreset> presets; // only when read
     juce::String problem;               // only when unreadable: why, as "it is larger than 16 MB"
+
+    // Only when read: the file as UTF-8 text, and what precedes it on disk (a byte-order mark),
+    // so that a save can edit the text and write back every byte it did not change. A file in
+    // another encoding is written back as UTF-8.
+    std::string text;
+    std::string byteOrderMark;
+
+    // Only when unreadable: whether it is a regular file, the only kind ever moved aside.
+    bool isRegularFile = false;
 };
 
 // Reads the file a path leads to (through symbolic links), never more than maxUserPresetFileBytes.
@@ -50,6 +60,9 @@ juce::File followLinks (const juce::File& file);
 // when it is complete, so a full or read-only folder leaves the old file as it was and a link
 // stays a link. Fails with a reason when nothing was replaced.
 juce::Result writeUserPresets (const juce::File& file, const std::vector<KelvanePreset>& presets);
+
+// The same, for the file's exact bytes.
+juce::Result writeUserPresetBytes (const juce::File& file, const std::string& bytes);
 
 // A typed name made safe to show and store: trimmed, control characters and terminal escape
 // sequences removed. Empty when nothing printable is left.

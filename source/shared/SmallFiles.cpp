@@ -146,18 +146,35 @@ juce::File resolvePath (const juce::String& path, FinalLink finalLink)
 
 std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes)
 {
+    int ignored = 0;
+    return readRegularFile (file, maxBytes, ignored);
+}
+
+std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes, int& errorNumber)
+{
+    const auto failed = [&errorNumber] (int why) {
+        errorNumber = why;
+        return std::nullopt;
+    };
+
     const auto path = file.getFullPathName();
     struct stat info {};
 
     // Checked before opening, because opening some devices already does something.
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! isRegular (info))
-        return std::nullopt;
+    if (path.isEmpty())
+        return failed (ENOENT);
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return failed (errno);
+    if (! isRegular (info))
+        return failed (EINVAL);
 
     // Non-blocking so that a FIFO swapped in after the check cannot stall the open; the check
     // is then repeated on what was actually opened.
     Descriptor descriptor (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! isRegular (info))
-        return std::nullopt;
+    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0)
+        return failed (errno);
+    if (! isRegular (info))
+        return failed (EINVAL);
 
     // One byte past the limit tells a file that fits from one that does not.
     juce::MemoryBlock buffer (maxBytes + 1);
@@ -172,7 +189,7 @@ std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBy
         {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return failed (errno);
         }
         filled += (size_t) got;
     }

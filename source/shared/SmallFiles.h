@@ -21,6 +21,9 @@ struct BoundedRead
 // unreadable path gives nothing, without blocking: a host's window must never wait on a file.
 std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes);
 
+// The same, telling why nothing was read (an errno value; EINVAL for a path that is no regular file).
+std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBytes, int& errorNumber);
+
 // What a path names, resolved as the kernel resolves it: component by component from the
 // current folder, following each symbolic link as it is met, so that ".." after a link leads to
 // the parent of the folder the link points to (the framework's own paths drop "a/.." as text).

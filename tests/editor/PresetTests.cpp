@@ -202,7 +202,7 @@ TEST_F (PresetTest, DeletingUserPresetsOnly)
     window.panel().onDeletePreset (3);
     EXPECT_EQ (window.panel().presetList.size(), 3u);
     EXPECT_EQ (window.panel().selectedPresetIndex, -1);
-    EXPECT_EQ (bytesOf (presetFile()), bytesOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<UserPresets/>\r\n"));
+    EXPECT_EQ (bytesOf (presetFile()), bytesOf ("<UserPresets></UserPresets>")) << "only the preset goes";
 }
 
 TEST_F (PresetTest, AFailedWriteKeepsTheListAndTheOldFile)

@@ -30,3 +30,31 @@ inline juce::String overTheBound()
     return kelvane::userPresetsToText (presets);
 }
 } // namespace presetfixtures
+
+namespace presetfixtures
+{
+// A file as a later version might write it: a comment, a version on the root, presets with
+// attributes this version does not know, a folder of presets, and a vent written with a decimal
+// comma, which this version reads as 0. LF line endings, as an editor on this system saves them.
+inline const char* fromALaterVersion()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!-- kept by hand: do not sort -->\n"
+           "<UserPresets version=\"2\">\n"
+           "  <Preset name=\"Warm\" speed=\"45\" mode=\"1\" vent=\"0.5\" shape=\"0.25\" enabled=\"1\" category=\"Vocals\"\n"
+           "          notes=\"for the &quot;close&quot; mic\"/>\n"
+           "  <Folder name=\"Drums\">\n"
+           "    <Preset name=\"Snap\" speed=\"120\" mode=\"2\" vent=\"1.0\" shape=\"0.0\" enabled=\"1\"/>\n"
+           "  </Folder>\n"
+           "  <Preset name=\"Comma\" speed=\"60\" mode=\"0\" vent=\"0,8\" shape=\"0.0\" enabled=\"1\"/>\n"
+           "</UserPresets>\n";
+}
+
+// One root with `depth` levels of elements below it, one Preset beside the first of them.
+inline juce::String nested (int depth)
+{
+    juce::String text ("<UserPresets><Preset name=\"Top\"/>");
+    text << juce::String::repeatedString ("<a>", depth) << juce::String::repeatedString ("</a>", depth) << "</UserPresets>";
+    return text;
+}
+} // namespace presetfixtures

@@ -2,6 +2,7 @@
 // lock other processes honour; unreadable files set aside whole, never written over; links kept.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,6 +62,17 @@ struct HeldLock
         held = descriptor >= 0 && ::flock (descriptor, LOCK_EX) == 0;
     }
     ~HeldLock() { release(); }
+
+    // True when nobody holds the lock right now (it is taken and let go again at once).
+    static bool tryOnce (const juce::File& presetFile)
+    {
+        const auto lockFile = presetFile.getSiblingFile ("." + presetFile.getFileName() + ".lock");
+        const auto fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const bool free = fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close (fd);
+        return free;
+    }
 
     void release()
     {
@@ -150,9 +162,9 @@ TEST (SharedPresetFile, UnreadableFilesAreToldApartFromMissingOnes)
               file.replaceWithData (big.getData(), big.getSize());
           },
           Status::unreadable, "it is larger than 16 MB" },
-        { "a folder", [&] { file.createDirectory(); }, Status::unreadable, "it is not a regular file" },
+        { "a folder", [&] { file.createDirectory(); }, Status::unreadable, "it is a folder, not a regular file" },
         { "a pipe", [&] { ::mkfifo (file.getFullPathName().toRawUTF8(), 0644); }, Status::unreadable,
-          "it is not a regular file" },
+          "it is a pipe, not a regular file" },
     };
 
     for (const auto& row : rows)
@@ -268,7 +280,7 @@ TEST (SharedPresetFile, AChangeWaitsForTheLockAndGivesUpOnlyAfterAWhile)
         HeldLock other (file);
         ASSERT_TRUE (other.held);
         const auto seen = kelvane::changeUserPresets (file, { add (named ("BLOCKED")) });
-        EXPECT_TRUE (seen.notWritten.contains ("another Kelvane window kept it busy")) << seen.notWritten;
+        EXPECT_TRUE (seen.notWritten.contains ("another Kelvane window of this program kept it locked")) << seen.notWritten;
         EXPECT_EQ (namesOf (seen.presets), "OLD|BLOCKED");
         EXPECT_EQ (namesIn (file), "OLD");
     }
@@ -372,4 +384,49 @@ TEST (SharedPresetFile, ALinkedFileIsWrittenThroughTheLink)
     EXPECT_EQ (aside.setAside->loadFileAsString(), "<UserPresets>&</UserPresets>");
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_EQ (namesIn (link), "AFTER");
+}
+
+// A lock held by some other program is named as that program, not taken for a Kelvane window.
+TEST (SharedPresetFile, ALockHeldByAnotherProgramNamesIt)
+{
+    ScratchFolder scratch;
+    const auto file = scratch.file ("userPresets.xml");
+    ASSERT_TRUE (kelvane::writeUserPresets (file, { named ("OLD") }));
+    const auto lockFile = scratch.file (".userPresets.xml.lock");
+
+    const auto [out, err] = tooltest::streamFiles();
+    const auto holder = tooltest::start ("/usr/bin/flock", { lockFile.getFullPathName(), "/bin/sleep", "20" },
+                                         scratch.folder, out, err);
+
+    // Until the other program holds it.
+    for (int tries = 0; tries < 500 && HeldLock::tryOnce (file); ++tries)
+        juce::Thread::sleep (10);
+
+    const auto seen = kelvane::changeUserPresets (file, { add (named ("BLOCKED")) });
+    ::kill (holder, SIGTERM);
+    tooltest::finish (holder, out, err);
+
+    EXPECT_TRUE (seen.notWritten.startsWith ("the program flock (process " + juce::String (holder) + ") kept it locked"))
+        << seen.notWritten;
+    EXPECT_EQ (namesIn (file), "OLD");
+}
+
+// A file that is there but cannot be opened says why, in the system's words.
+TEST (SharedPresetFile, AFileThatCannotBeOpenedSaysWhy)
+{
+    ScratchFolder scratch;
+    const auto file = scratch.file ("userPresets.xml");
+    ASSERT_TRUE (kelvane::writeUserPresets (file, { named ("PRIVATE") }));
+    ::chmod (file.getFullPathName().toRawUTF8(), 0);
+    ::chmod (scratch.folder.getFullPathName().toRawUTF8(), 0777);
+
+    // Root reads any file: the writer then runs as nobody, as a user other than the file's owner.
+    const juce::StringArray writerArgs { file.getFullPathName(), "X", "1" };
+    const auto asRoot = ::geteuid() == 0;
+    auto args = asRoot ? juce::StringArray { "--reuid=65534", "--regid=65534", "--clear-groups", KELVANE_PRESET_WRITER_PATH }
+                       : juce::StringArray();
+    args.addArray (writerArgs);
+    const auto run = tooltest::run (asRoot ? "/usr/bin/setpriv" : KELVANE_PRESET_WRITER_PATH, args, scratch.folder);
+
+    EXPECT_TRUE (run.err.contains ("it cannot be opened (Permission denied)")) << run.err;
 }

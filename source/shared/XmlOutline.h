@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the parts of an XML document lie in its text, found without recursion: how deep it nests
+// is known before any recursive parser sees it, and a file can be edited in place, one element at
+// a time, keeping every other byte (comments, unknown attributes and elements) as it was.
+namespace kelvane::xml
+{
+struct Span
+{
+    size_t begin = 0, end = 0; // end is one past the last byte
+};
+
+struct Element
+{
+    std::string tag;
+    Span span;
+};
+
+struct Outline
+{
+    Element root;
+    bool rootIsEmptyTag = false; // written <Root ... />: contentBegin is then where its "/>" starts
+    size_t contentBegin = 0;     // just past the root's start tag
+    size_t contentEnd = 0;       // where the root's end tag starts
+    std::vector<Element> children; // the root's own elements, in document order
+};
+
+enum class Problem
+{
+    none,
+    notWellFormed,
+    tooDeep,
+    documentType // entities a declaration defines could add elements the text does not show
+};
+
+struct OutlineResult
+{
+    std::optional<Outline> outline;
+    Problem problem = Problem::none;
+};
+
+// Deeper than any file this program writes (three levels) or a later version could need, and
+// shallow enough for the framework's recursive parser on the smallest thread stack a host gives.
+constexpr int maxDepth = 256;
+
+// Reads UTF-8 text up to the end of its root element; anything after that is left unread, as the
+// framework's parser leaves it.
+OutlineResult outline (std::string_view text, int depthLimit = maxDepth);
+} // namespace kelvane::xml
