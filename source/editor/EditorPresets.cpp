@@ -57,9 +57,19 @@ void Kelvane2AudioProcessorEditor::applyPreset (int index)
     ui.repaint();
 }
 
+// The file as it is now, and what it was when the list came from it: taken before the read, so a
+// change during the read makes the next look read again.
+kelvane::UserPresetsSeen Kelvane2AudioProcessorEditor::lookAtPresetFile()
+{
+    const auto stamp = kelvane::files::stampOf (kelvane::userPresetsFile());
+    auto seen = kelvane::lookAtUserPresets (kelvane::userPresetsFile());
+    presetFileRead = seen.unreadable.isEmpty() && ! seen.setAside ? stamp : std::nullopt;
+    return seen;
+}
+
 void Kelvane2AudioProcessorEditor::loadUserPresetsFromFile()
 {
-    const auto seen = kelvane::lookAtUserPresets (kelvane::userPresetsFile());
+    const auto seen = lookAtPresetFile();
     userPresets = seen.presets;
     kelvane::applyChanges (userPresets, unsavedChanges);
 
@@ -76,7 +86,10 @@ void Kelvane2AudioProcessorEditor::loadUserPresetsFromFile()
 
 bool Kelvane2AudioProcessorEditor::reloadUserPresets()
 {
-    const auto seen = kelvane::lookAtUserPresets (kelvane::userPresetsFile());
+    if (presetFileRead && kelvane::files::stampOf (kelvane::userPresetsFile()) == presetFileRead)
+        return true;
+
+    const auto seen = lookAtPresetFile();
     auto presets = seen.presets;
     kelvane::applyChanges (presets, unsavedChanges);
     showUserPresets (std::move (presets));

@@ -11,6 +11,7 @@
 #include "panel/KelvaneUI.h"
 #include "presets/KelvanePreset.h"
 #include "presets/SharedPresetFile.h"
+#include "shared/SmallFiles.h"
 #include "shared/ParameterIds.h"
 
 class Kelvane2AudioProcessor;
@@ -84,6 +85,7 @@ private:
     KelvanePreset presetFromParameters (const juce::String& name) const;
     void storeUserPresetChange (const kelvane::PresetChange& change);
     void showUserPresets (std::vector<KelvanePreset> presets);
+    kelvane::UserPresetsSeen lookAtPresetFile();
     bool tellAboutPresetFile (const kelvane::UserPresetsSeen& seen);
 
     // One complete host gesture: begin, set, end.
@@ -104,6 +106,9 @@ private:
     // change tries to write them again, applied to the file as it is then.
     std::vector<kelvane::PresetChange> unsavedChanges;
     juce::String lastProblemTold; // a file that stays unreadable is reported once per window
+    // The presets file as this window last read it whole: a menu that opens on the same file
+    // reads nothing, which a list of many thousands of presets would feel.
+    std::optional<kelvane::files::FileStamp> presetFileRead;
     int windowScale = 0;
     bool showTooltips = false;
 

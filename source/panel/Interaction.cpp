@@ -3,6 +3,7 @@
 #include "shared/UnitTerms.h"
 
 #include <cmath>
+#include <utility>
 
 // Pointer gestures on the unit and the typed-entry field for the VENT and DUCT values.
 namespace
@@ -41,6 +42,7 @@ void KelvaneUI::mouseDown (const juce::MouseEvent& e)
         applyPctInputAndHide();
 
     fanPressArmed = false;
+    presetSelectorPressed = false;
     const auto p = e.position;
     const auto q = bodyPointOf (e);
 
@@ -166,7 +168,9 @@ bool KelvaneUI::pressServicePanel (juce::Point<float> q)
     }
     else if (insideSized (presetSelectorArea, q))
     {
-        showPresetDropdown();
+        // Opened at the release: with a long list the menu takes a while to build, and the press's
+        // own release would otherwise land on whichever row is under the pointer by then.
+        presetSelectorPressed = true;
     }
     else if (insideSized (aboutArea, q))
     {
@@ -305,11 +309,15 @@ void KelvaneUI::dragFan (juce::Point<float> q, bool fine)
         changeSpeed (s);
 }
 
-void KelvaneUI::mouseUp (const juce::MouseEvent&)
+void KelvaneUI::mouseUp (const juce::MouseEvent& e)
 {
     ventDragging = false;
     cutDragging = false;
     stripDragging = false;
+
+    // A click is a press and a release on the selector; a press dragged off it opens nothing.
+    if (std::exchange (presetSelectorPressed, false) && servicePanelOpen && insideSized (presetSelectorArea, bodyPointOf (e)))
+        showPresetDropdown();
 }
 
 void KelvaneUI::updateSpeedFromStripPosition (juce::Point<float> q)

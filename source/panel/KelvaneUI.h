@@ -110,6 +110,7 @@ public:
     juce::Rectangle<float> bodyBounds;
     bool fanPressArmed = false;
     bool ventDragging = false, cutDragging = false, stripDragging = false;
+    bool presetSelectorPressed = false; // the menu opens when the click ends, never on its press
     juce::Point<float> pressPos;
     int speedAtPress = 0;
     juce::Rectangle<float> ventDragArea;

@@ -200,6 +200,21 @@ std::optional<BoundedRead> readRegularFile (const juce::File& file, size_t maxBy
     return result;
 }
 
+bool FileStamp::operator== (const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && modifiedSeconds == other.modifiedSeconds
+           && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+std::optional<FileStamp> stampOf (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+
+    return FileStamp { info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec };
+}
+
 juce::String textFromBytes (const void* data, size_t size)
 {
     // The framework's decoder reads one byte past a block that holds nothing but a byte-order

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <sys/types.h>
 
 // The per-user files the plug-in keeps (preferences, user presets) and a safe way to read them.
 namespace kelvane::files
@@ -36,6 +37,23 @@ enum class FinalLink
 };
 
 juce::File resolvePath (const juce::String& path, FinalLink finalLink);
+
+// What tells one version of a file from the next without reading it: which file it is (a writer
+// that replaces it whole makes a new one), its size and the time of its last change.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+
+    bool operator== (const FileStamp& other) const;
+    bool operator!= (const FileStamp& other) const { return ! operator== (other); }
+};
+
+// Nothing when nothing is at the path (through links).
+std::optional<FileStamp> stampOf (const juce::File& file);
 
 // Bytes read from a file as text, in the encodings the framework recognises (UTF-8 with or
 // without a byte-order mark, UTF-16 with one, otherwise Windows-1252).

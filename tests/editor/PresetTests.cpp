@@ -2,6 +2,9 @@
 // dialog, deleting, and what happens when the file cannot be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "../panel/PanelFixture.h"
 #include "../presets/FileGuards.h"
 #include "../presets/PresetFixtures.h"
@@ -555,4 +558,28 @@ TEST_F (PresetDialog, TheMenuShowsWhatOtherWindowsSaved)
     EXPECT_EQ (userNamesIn (a.panel()), "FROM_B");
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu was open";
     deliverPendingMessages();
+}
+
+// Opening the menu reads the file again only when it has changed since this window read it: the
+// same file, the same size and the same time of change mean the list in hand is the file's.
+TEST_F (PresetTest, TheMenuReadsTheFileAgainOnlyWhenItChanged)
+{
+    writePresetFile (R"(<UserPresets><Preset name="One"/></UserPresets>)");
+    OpenWindow window;
+    struct stat before {};
+    ::stat (presetFile().getFullPathName().toRawUTF8(), &before);
+
+    // Rewritten in place to the same size, its time of change put back: to every stamp a file
+    // has, this is the file the window read.
+    ASSERT_TRUE (writeInPlace (presetFile(), R"(<UserPresets><Preset name="Two"/></UserPresets>)"));
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ (::utimensat (AT_FDCWD, presetFile().getFullPathName().toRawUTF8(), times, 0), 0);
+
+    EXPECT_TRUE (window.editor->reloadUserPresets());
+    EXPECT_EQ (namesIn (window.panel())[3], "One") << "not read again";
+
+    // Any change of time is a change.
+    presetFile().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    EXPECT_TRUE (window.editor->reloadUserPresets());
+    EXPECT_EQ (namesIn (window.panel())[3], "Two");
 }

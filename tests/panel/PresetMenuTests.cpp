@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "../editor/Messages.h"
 #include "panel/KelvaneUI.h"
 
 namespace
@@ -49,6 +50,16 @@ struct Panel
     KelvaneUI ui;
     juce::StringArray calls;
 };
+
+// The framework names its menu windows "menu".
+bool menuIsShowing()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->getName() == "menu")
+            return true;
+    return false;
+}
 
 const juce::String saveAndDelete = "-1 Save current preset...|-2 Delete selected preset";
 } // namespace
@@ -259,4 +270,46 @@ TEST (PopupLook, SeparatorBar)
     EXPECT_EQ (image.getPixelAt (272, 4), menuBackground);
     EXPECT_EQ (image.getPixelAt (100, 3), menuBackground);
     EXPECT_EQ (image.getPixelAt (100, 6), menuBackground);
+}
+
+// The click that opens the menu never chooses from it: the menu opens when the click ends, so its
+// release is over before any row exists, however long a list of 100,000 presets takes to build.
+TEST (PresetMenuWindow, TheClickThatOpensItNeverChooses)
+{
+    // The menu is a window of its own: run again under a virtual X server by the suite.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    Panel panel (3, 100000, -1);
+    panel.ui.servicePanelOpen = true;
+    panel.ui.presetSelectorArea = { 250, 10, 50, 40 };
+    const juce::Point<float> onSelector { 260, 30 }, elsewhere { 100, 300 };
+
+    const auto mouse = [&panel] (bool down, juce::Point<float> p) {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &panel.ui, &panel.ui, now, p, now, 1, false);
+        down ? panel.ui.mouseDown (event) : panel.ui.mouseUp (event);
+    };
+
+    mouse (true, onSelector);
+    EXPECT_FALSE (menuIsShowing()) << "nothing opens on the press";
+
+    mouse (false, onSelector);
+    EXPECT_TRUE (menuIsShowing()) << "the click opened the menu";
+
+    // The menu's own timer gets its turns, as it would while a user's release was still queued.
+    for (const auto end = juce::Time::getMillisecondCounter() + 400; juce::Time::getMillisecondCounter() < end;)
+    {
+        deliverPendingMessages();
+        juce::Thread::sleep (10);
+    }
+    EXPECT_TRUE (panel.calls.isEmpty()) << panel.calls.joinIntoString ("|");
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // A press taken off the selector before its release is no click.
+    mouse (true, onSelector);
+    mouse (false, elsewhere);
+    EXPECT_FALSE (menuIsShowing());
+    EXPECT_TRUE (panel.calls.isEmpty());
 }
