@@ -164,33 +164,6 @@ std::optional<UserPresetFileContents> readWithLockHeld (const juce::File& file, 
     return UserPresetFileContents {};
 }
 
-// The file's text with the changes applied one by one, each touching only its own preset; the
-// presets follow along. A file that was not there starts as the writer's empty list.
-std::optional<std::string> applyChangesToText (const UserPresetFileContents& contents, std::vector<KelvanePreset>& presets,
-                                               const std::vector<PresetChange>& changes)
-{
-    std::optional<std::string> text =
-        contents.status == UserPresetFileContents::Status::read ? contents.text : userPresetsToText ({}).toStdString();
-
-    for (const auto& change : changes)
-    {
-        if (change.kind == PresetChange::Kind::add)
-        {
-            text = withPresetAdded (*text, change.preset);
-            presets.push_back (change.preset);
-        }
-        else if (const auto at = findNearest (presets, change.preset, change.index); at >= 0)
-        {
-            text = withPresetRemoved (*text, at);
-            presets.erase (presets.begin() + at);
-        }
-
-        if (! text)
-            return std::nullopt;
-    }
-
-    return text;
-}
 } // namespace
 
 bool samePreset (const KelvanePreset& a, const KelvanePreset& b)
@@ -219,6 +192,40 @@ void applyChanges (std::vector<KelvanePreset>& presets, const std::vector<Preset
         else if (const auto at = findNearest (presets, change.preset, change.index); at >= 0)
             presets.erase (presets.begin() + at);
     }
+}
+
+std::optional<std::string> applyChangesToText (const std::string& text, std::vector<KelvanePreset>& presets,
+                                               const std::vector<PresetChange>& changes)
+{
+    std::optional<std::string> edited = text;
+    auto expected = presets;
+
+    for (const auto& change : changes)
+    {
+        if (change.kind == PresetChange::Kind::add)
+        {
+            edited = withPresetAdded (*edited, change.preset);
+            expected.push_back (change.preset);
+        }
+        else if (const auto at = findNearest (expected, change.preset, change.index); at >= 0)
+        {
+            edited = withPresetRemoved (*edited, at);
+            expected.erase (expected.begin() + at);
+        }
+
+        if (! edited)
+            return std::nullopt;
+    }
+
+    // The framework's parser forgives some faults only when others follow them, so an edit can
+    // make a damaged file unreadable: the result must read back as exactly the list intended.
+    const auto check = readUserPresetBytes (edited->data(), edited->size());
+    if (check.status != UserPresetFileContents::Status::read
+        || ! std::equal (check.presets.begin(), check.presets.end(), expected.begin(), expected.end(), samePreset))
+        return std::nullopt;
+
+    presets = std::move (expected);
+    return edited;
 }
 
 UserPresetsSeen lookAtUserPresets (const juce::File& file)
@@ -290,18 +297,20 @@ UserPresetsSeen changeUserPresets (const juce::File& file, const std::vector<Pre
         return seen;
     }
 
-    const auto text = applyChangesToText (*contents, seen.presets, changes);
-
-    // Nothing to write when what was to be removed is gone already.
-    if (std::equal (before.begin(), before.end(), seen.presets.begin(), seen.presets.end(), samePreset))
-        return seen;
+    // A file that was not there starts as the writer's empty list.
+    const auto text = applyChangesToText (contents->status == UserPresetFileContents::Status::read
+                                              ? contents->text
+                                              : userPresetsToText ({}).toStdString(),
+                                          seen.presets, changes);
 
     if (! text)
     {
-        seen.presets = before;
         applyChanges (seen.presets, changes);
         seen.notWritten = "its layout cannot be followed, so it is left as it is";
     }
+    // Nothing to write when what was to be removed is gone already.
+    else if (std::equal (before.begin(), before.end(), seen.presets.begin(), seen.presets.end(), samePreset))
+        return seen;
     else if (const auto written = writeUserPresetBytes (target, contents->byteOrderMark + *text); written.failed())
         seen.notWritten = written.getErrorMessage();
 

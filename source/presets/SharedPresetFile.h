@@ -30,6 +30,12 @@ int findNearest (const std::vector<KelvanePreset>& presets, const KelvanePreset&
 // Changes apply in order; removing a preset that is no longer there changes nothing.
 void applyChanges (std::vector<KelvanePreset>& presets, const std::vector<PresetChange>& changes);
 
+// The file's text with the changes applied one by one, each touching only its own preset, and
+// presets (the text's list) with them. Nothing, and presets as they were, when the text cannot
+// take a change or would then not read back as the list intended.
+std::optional<std::string> applyChangesToText (const std::string& text, std::vector<KelvanePreset>& presets,
+                                               const std::vector<PresetChange>& changes);
+
 // What a window learns when it looks at the file or changes it.
 struct UserPresetsSeen
 {

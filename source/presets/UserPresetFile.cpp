@@ -27,14 +27,64 @@ std::unique_ptr<juce::XmlElement> toXml (const KelvanePreset& preset)
     return element;
 }
 
+// The framework's whole-number reading (leading white space, a minus, digits, wrapping as its
+// unsigned sum does), without the overflow its final negation has for the lowest int.
+int wholeNumberOf (const juce::String& text)
+{
+    auto s = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *s == '-';
+    if (negative)
+        ++s;
+
+    juce::uint32 sum = 0;
+    while (s.isDigit())
+        sum = sum * 10 + (juce::uint32) (s.getAndAdvance() - '0');
+
+    return (int) (negative ? 0u - sum : sum);
+}
+
+// The framework reads an exponent into an int, which overflows past nine digits; no double needs
+// more than four, so a longer one is read as the largest it could mean.
+juce::String withBoundedExponent (const juce::String& text)
+{
+    constexpr int maxExponentDigits = 4;
+    const auto exponentAt = text.indexOfAnyOf ("eE");
+    if (exponentAt < 0)
+        return text;
+
+    auto digitsAt = exponentAt + 1;
+    if (text[digitsAt] == '+' || text[digitsAt] == '-')
+        ++digitsAt;
+
+    auto end = digitsAt;
+    while (juce::CharacterFunctions::isDigit (text[end]))
+        ++end;
+
+    const auto digits = text.substring (digitsAt, end).trimCharactersAtStart ("0");
+    if (digits.length() <= maxExponentDigits)
+        return text;
+
+    return text.substring (0, digitsAt) + juce::String::repeatedString ("9", maxExponentDigits) + text.substring (end);
+}
+
+int wholeNumberAttribute (const juce::XmlElement& element, const juce::Identifier& name)
+{
+    return wholeNumberOf (element.getStringAttribute (name));
+}
+
+float numberAttribute (const juce::XmlElement& element, const juce::Identifier& name)
+{
+    return (float) withBoundedExponent (element.getStringAttribute (name)).getDoubleValue();
+}
+
 KelvanePreset fromXml (const juce::XmlElement& element)
 {
     KelvanePreset preset;
     preset.name = element.getStringAttribute ("name");
-    preset.speed = element.getIntAttribute (kelvane::ids::speed);
-    preset.mode = element.getIntAttribute (kelvane::ids::mode);
-    preset.vent = (float) element.getDoubleAttribute (kelvane::ids::vent);
-    preset.shape = (float) element.getDoubleAttribute (kelvane::ids::shape);
+    preset.speed = wholeNumberAttribute (element, kelvane::ids::speed);
+    preset.mode = wholeNumberAttribute (element, kelvane::ids::mode);
+    preset.vent = numberAttribute (element, kelvane::ids::vent);
+    preset.shape = numberAttribute (element, kelvane::ids::shape);
     preset.enabled = element.getBoolAttribute (kelvane::ids::enabled);
     return preset;
 }
@@ -158,21 +208,30 @@ UserPresetFileContents readUserPresetFile (const juce::File& file)
     if (! read)
         return unreadable ("it cannot be opened (" + juce::String (std::strerror (openError)) + ")");
 
-    if (read->bytes.isEmpty())
-        return unreadable ("it is empty");
-
     if (! read->complete)
         return unreadable ("it is larger than " + juce::String (maxUserPresetFileBytes / (1024 * 1024))
                            + " MB, more than Kelvane reads");
 
-    const std::string bytes (static_cast<const char*> (read->bytes.getData()), read->bytes.getSize());
-    auto text = files::textFromBytes (bytes.data(), bytes.size()).toStdString();
-    juce::String problem;
-    auto presets = presetsFromText (text, problem);
-    if (! presets)
-        return unreadable (problem);
+    auto fromBytes = readUserPresetBytes (read->bytes.getData(), read->bytes.getSize());
+    fromBytes.isRegularFile = true;
+    return fromBytes;
+}
 
-    contents.status = Status::read;
+UserPresetFileContents readUserPresetBytes (const void* data, size_t size)
+{
+    UserPresetFileContents contents;
+    contents.status = UserPresetFileContents::Status::unreadable;
+
+    if (size == 0)
+        return contents.problem = "it is empty", contents;
+
+    const std::string bytes (static_cast<const char*> (data), size);
+    auto text = files::textFromBytes (bytes.data(), bytes.size()).toStdString();
+    auto presets = presetsFromText (text, contents.problem);
+    if (! presets)
+        return contents;
+
+    contents.status = UserPresetFileContents::Status::read;
     contents.presets = std::move (*presets);
     contents.byteOrderMark = bytes == utf8ByteOrderMark + text ? utf8ByteOrderMark : std::string();
     contents.text = std::move (text);

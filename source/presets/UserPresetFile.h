@@ -46,6 +46,9 @@ struct UserPresetFileContents
 // Reads the file a path leads to (through symbolic links), never more than maxUserPresetFileBytes.
 UserPresetFileContents readUserPresetFile (const juce::File& file);
 
+// The same for the bytes of a file already read (status read or unreadable).
+UserPresetFileContents readUserPresetBytes (const void* data, size_t size);
+
 // The presets, or nothing when the file is missing or cannot be read.
 std::optional<std::vector<KelvanePreset>> readUserPresets (const juce::File& file);
 

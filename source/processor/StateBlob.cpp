@@ -1,4 +1,5 @@
 #include "processor/StateBlob.h"
+#include "shared/XmlOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,38 +143,9 @@ private:
     // any other name would send the framework's parser looking through a declared DTD.
     bool reference()
     {
-        for (const char* predefined : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
-        {
-            if (startsWith (predefined))
-            {
-                p += std::strlen (predefined);
-                return true;
-            }
-        }
-
-        if (! startsWith ("&#"))
-            return false;
-        p += 2;
-
-        const bool hex = p < end && *p == 'x';
-        if (hex)
-            ++p;
-
-        juce::int64 code = 0;
-        int digits = 0;
-        for (; p < end && *p != ';'; ++p, ++digits)
-        {
-            const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
-                                  : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
-            if (value < 0 || digits >= 7)
-                return false;
-            code = code * (hex ? 16 : 10) + value;
-        }
-
-        if (p == end || digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        ++p;
-        return true;
+        const auto length = xml::referenceLength ({ p, (size_t) (end - p) });
+        p += length;
+        return length > 0;
     }
 
     // White space, comments and processing instructions (the declaration is one); false when

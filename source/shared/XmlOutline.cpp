@@ -14,6 +14,39 @@ bool isNameChar (char c)
            || c == ':' || c == '.';
 }
 
+int digitValue (char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+size_t numericReferenceLength (std::string_view text)
+{
+    // "&#" digits ";" or "&#x" hex digits ";", at most seven digits: no character needs more.
+    constexpr size_t maxDigits = 7;
+    const bool hex = text.size() > 2 && text[2] == 'x';
+    size_t at = hex ? 3 : 2;
+    long code = 0;
+
+    for (const auto first = at; at < text.size() && text[at] != ';'; ++at)
+    {
+        const auto value = digitValue (text[at], hex);
+        if (value < 0 || at - first >= maxDigits)
+            return 0;
+        code = code * (hex ? 16 : 10) + value;
+    }
+
+    const bool hasDigits = at > (hex ? 3u : 2u);
+    if (at >= text.size() || ! hasDigits || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return 0;
+    return at + 1;
+}
+
 class Scanner
 {
 public:
@@ -41,6 +74,10 @@ private:
 
         for (;;)
         {
+            // Outside the root there is nothing to end and no text: the root's start tag comes first.
+            if (open.empty() && (startsWithMarkup() || peek() != '<' || startsWith ("</")))
+                return false;
+
             if (startsWithMarkup() || peek() != '<')
             {
                 if (! skipContent())
@@ -76,8 +113,7 @@ private:
             else
             {
                 const auto closeStart = at;
-                // The framework takes any end tag as the end of the open element.
-                if (! skipPast (2, ">"))
+                if (! readEndTag (open.back().tag))
                     return false;
                 auto element = std::move (open.back());
                 open.pop_back();
@@ -115,12 +151,39 @@ private:
             return skipPast (9, "]]>");
         if (startsWith ("<!--"))
             return skipPast (4, "-->");
+
+        // The framework's parser rolls back to the start of a processing instruction that text
+        // follows, and reads it again, forever: inside an element there must be none.
         if (startsWith ("<?"))
-            return skipPast (2, "?>");
+            return false;
 
         while (at < text.size() && text[at] != '<')
-            ++at;
+            if (! skipCharacterOrReference())
+                return false;
         return true;
+    }
+
+    // The framework takes any end tag as the end of the open element; here it must name it.
+    bool readEndTag (const std::string& tag)
+    {
+        at += 2;
+        if (readName() != tag)
+            return false;
+        skipSpace();
+        if (peek() != '>')
+            return false;
+        ++at;
+        return true;
+    }
+
+    bool skipCharacterOrReference()
+    {
+        if (text[at] != '&')
+            return ++at, true;
+
+        const auto length = referenceLength (text.substr (at));
+        at += length;
+        return length > 0;
     }
 
     bool readStartTag (std::string& tag, bool& isEmptyTag)
@@ -156,11 +219,13 @@ private:
         const auto quote = peek();
         if (quote != '"' && quote != '\'')
             return false;
-        ++at;
-        const auto closing = text.find (quote, at);
-        if (closing == std::string_view::npos)
+        for (++at; at < text.size() && text[at] != quote;)
+            if (text[at] == '<' || ! skipCharacterOrReference())
+                return false;
+
+        if (at >= text.size())
             return false;
-        at = closing + 1;
+        ++at;
         return true;
     }
 
@@ -224,6 +289,15 @@ private:
     Problem problem = Problem::none;
 };
 } // namespace
+
+size_t referenceLength (std::string_view text)
+{
+    for (std::string_view predefined : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+        if (text.substr (0, predefined.size()) == predefined)
+            return predefined.size();
+
+    return text.substr (0, 2) == "&#" ? numericReferenceLength (text) : 0;
+}
 
 OutlineResult outline (std::string_view text, int depthLimit) { return Scanner (text, depthLimit).run(); }
 } // namespace kelvane::xml

@@ -9,6 +9,9 @@
 // Where the parts of an XML document lie in its text, found without recursion: how deep it nests
 // is known before any recursive parser sees it, and a file can be edited in place, one element at
 // a time, keeping every other byte (comments, unknown attributes and elements) as it was.
+// The outline is strict where the framework's parser is lenient in ways that mislead it (end tags
+// of another name, unknown entities, '<' in attribute values, processing instructions inside
+// elements): what it accepts, that parser reads the same way.
 namespace kelvane::xml
 {
 struct Span
@@ -48,6 +51,11 @@ struct OutlineResult
 // Deeper than any file this program writes (three levels) or a later version could need, and
 // shallow enough for the framework's recursive parser on the smallest thread stack a host gives.
 constexpr int maxDepth = 256;
+
+// The length of the character reference text starts with (at its '&'): one of the five predefined
+// entities, or a decimal or hexadecimal reference to a real, non-zero character. 0 for anything
+// else, which the framework's parser would look up in a document type or read past its ';'.
+size_t referenceLength (std::string_view text);
 
 // Reads UTF-8 text up to the end of its root element; anything after that is left unread, as the
 // framework's parser leaves it.

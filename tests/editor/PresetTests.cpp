@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 
 #include "../panel/PanelFixture.h"
@@ -582,4 +583,62 @@ TEST_F (PresetTest, TheMenuReadsTheFileAgainOnlyWhenItChanged)
     presetFile().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
     EXPECT_TRUE (window.editor->reloadUserPresets());
     EXPECT_EQ (namesIn (window.panel())[3], "Two");
+}
+
+// A host may hand any parameter a value that is not a number, or an infinity. The window opens,
+// every look paints, and a preset saved then holds numbers only.
+TEST_F (PresetTest, ValuesThatAreNotNumbersNeverReachTheFile)
+{
+    const float wildValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() };
+
+    // One setting per look: standard light and dark, retro, danger, spark, switched off.
+    struct Look
+    {
+        const char* what;
+        float speed, mode, theme;
+        bool on;
+    } const looks[] = {
+        { "light", 40, 1, 0, true }, { "dark", 40, 2, 1, true },   { "retro", 40, 0, 2, true },
+        { "danger", 140, 2, 1, true }, { "spark", 60, 3, 0, true }, { "off", 40, 1, 0, false },
+    };
+
+    int saved = 0;
+    for (const auto& look : looks)
+        for (const auto* id : { "speed", "mode", "theme", "vent", "shape", "enabled" })
+            for (const auto wild : wildValues)
+            {
+                SCOPED_TRACE (juce::String (look.what) + ", " + id + " = " + juce::String (wild));
+                OpenWindow window;
+                setParameters (window.host, look.speed, look.mode, 0.5f, 0.5f, look.on);
+                window.host.set ("theme", look.theme);
+                auto* parameter = window.host.processor.apvts.getParameter (id);
+                parameter->setValueNotifyingHost (wild); // as a host sets it, normalised
+                window.sync();
+
+                for (const bool large : { false, true })
+                {
+                    window.setLarge (large);
+                    window.panel().servicePanelOpen = large;
+                    window.editor->createComponentSnapshot (window.editor->getLocalBounds());
+                }
+
+                window.editor->savePresetNamed ("Wild");
+                ++saved;
+            }
+
+    const auto text = presetFile().loadFileAsString();
+    EXPECT_FALSE (text.containsIgnoreCase ("nan")) << text;
+    EXPECT_FALSE (text.containsIgnoreCase ("inf")) << text;
+
+    const auto presets = kelvane::readUserPresets (presetFile());
+    ASSERT_TRUE (presets.has_value());
+    ASSERT_EQ ((int) presets->size(), saved);
+    for (const auto& preset : *presets)
+    {
+        EXPECT_TRUE (0.0f <= preset.vent && preset.vent <= 1.0f) << preset.vent;
+        EXPECT_TRUE (0.0f <= preset.shape && preset.shape <= 1.0f) << preset.shape;
+        EXPECT_TRUE (0 <= preset.speed && preset.speed <= 166) << preset.speed;
+        EXPECT_TRUE (0 <= preset.mode && preset.mode <= 3) << preset.mode;
+    }
 }

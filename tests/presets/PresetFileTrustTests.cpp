@@ -149,6 +149,19 @@ TEST (PresetFileTrust, NestingBeyondTheBoundIsUnreadableNotACrash)
     }
 }
 
+// A processing instruction with text after it, inside the root, sends the framework's parser round
+// the same few bytes forever (a fuzzer's find): such a file is unreadable, not a window that hangs.
+TEST (PresetFileTrust, AnInstructionBeforeTextIsUnreadableNotAHang)
+{
+    Scratch scratch;
+    const auto file = scratch.at ("userPresets.xml");
+    file.replaceWithText ("<UserPresets><Preset name=\"A\"/><?later version?>\n  text</UserPresets>");
+
+    const auto contents = kelvane::readUserPresetFile (file);
+    EXPECT_EQ (contents.status, kelvane::UserPresetFileContents::Status::unreadable);
+    EXPECT_EQ (contents.problem, "it is not well-formed XML");
+}
+
 // A save edits the file where its change lies; every other byte stays, even those this version
 // reads differently from the version that wrote them.
 TEST (PresetFileTrust, ASaveKeepsEveryByteItDoesNotChange)
@@ -234,13 +247,20 @@ TEST (PresetFileTrust, TheOutlineSeesWhatTheParserSees)
     } const rows[] = {
         { "markup in the prolog", "<?xml version=\"1.0\"?><!-- a --><?pi x?>\n<R><Preset/></R>", Problem::none, 1 },
         { "tags inside character data and comments", "<R><![CDATA[<Preset/>]]><!-- <Preset/> --><Preset/></R>", Problem::none, 1 },
-        { "tag characters inside attribute values", "<R><Preset a=\"/>\" b='<Preset/>'/><Preset/></R>", Problem::none, 2 },
+        { "tag characters inside attribute values", "<R><Preset a=\"/>\" b='>'/><Preset/></R>", Problem::none, 2 },
+        { "references in values and text", "<R><Preset a=\"&amp;&#60;&#x3C;\"/>&lt;&quot;</R>", Problem::none, 1 },
         { "a gap after the opening bracket", "<R>< Preset/></R>", Problem::none, 1 },
-        { "an end tag of another name", "<R><Preset></Other></R>", Problem::none, 1 },
+        // Where the framework's parser is lenient in ways that mislead it, the outline is strict.
+        { "an end tag of another name", "<R><Preset></Other></R>", Problem::notWellFormed, 0 },
+        { "a '<' in an attribute value", "<R><Preset a='<'/></R>", Problem::notWellFormed, 0 },
+        { "an unknown entity (it would swallow the end tag: a fuzzer's find)", "<R>d=&0\"\n</R;<?x?>P</R>", Problem::notWellFormed, 0 },
+        { "a reference to no character", "<R><Preset a=\"&#0;\"/></R>", Problem::notWellFormed, 0 },
         { "nested presets are not the root's", "<R><Folder><Preset/></Folder></R>", Problem::none, 0 },
         { "a document type", "<!DOCTYPE R [<!ENTITY e \"<Preset/>\">]><R>&e;</R>", Problem::documentType, 0 },
         { "an unclosed root", "<R><Preset/>", Problem::notWellFormed, 0 },
+        { "an end tag before any start tag (a fuzzer's find)", "<?xml?>\r</\nR><Preset/>", Problem::notWellFormed, 0 },
         { "an unclosed comment", "<R><!-- </R>", Problem::notWellFormed, 0 },
+        { "a processing instruction in an element (the parser would never return)", "<R><?pi?>x</R>", Problem::notWellFormed, 0 },
         { "an unquoted value", "<R><Preset name=x/></R>", Problem::notWellFormed, 0 },
         { "no root", "just text", Problem::notWellFormed, 0 },
         { "nothing", "", Problem::notWellFormed, 0 },

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "FileGuards.h"
 #include "presets/UserPresetFile.h"
@@ -103,6 +104,13 @@ TEST (UserPresetFile, ReadingRules)
         { "enabled is 0", R"(<U><Preset enabled="0"/></U>)", { "", 0, 0, 0.0f, 0.0f, false } },
         { "other decimal forms", R"(<U><Preset vent="5e-1" shape=".25"/></U>)", { "", 0, 0, 0.5f, 0.25f, false } },
         { "out of range kept", R"(<U><Preset speed="500" mode="9" vent="2.5" shape="-1"/></U>)", { "", 500, 9, 2.5f, -1.0f, false } },
+        // Numbers past what the framework's reader can hold (fuzzers' finds): read as the
+        // framework means them, without its overflow.
+        { "exponents of eleven digits", R"(<U><Preset vent="1e99999999999" shape="1e-99999999999"/></U>)",
+          { "", 0, 0, std::numeric_limits<float>::infinity(), 0.0f, false } },
+        { "the lowest int", R"(<U><Preset speed="-2147483648"/></U>)", { "", std::numeric_limits<int>::min(), 0, 0.0f, 0.0f, false } },
+        { "eleven digits wrap as the framework's sum does", R"(<U><Preset speed="99999999999"/></U>)",
+          { "", 1215752191, 0, 0.0f, 0.0f, false } },
     };
 
     for (const auto& row : rows)
