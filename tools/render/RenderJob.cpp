@@ -91,6 +91,14 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         return kept == 0 || writer.write (audio, kept);
     };
 
+    // The disk's own reason where it gave one (a full disk), otherwise the writer's refusal.
+    const auto writeFailed = [&]
+    {
+        if (pending.finishWriting (error))
+            error = "cannot write " + job.outputName;
+        return false;
+    };
+
     for (juce::int64 done = 0; done < facts->frames;)
     {
         const auto n = (int) juce::jmin ((juce::int64) chunk, facts->frames - done);
@@ -101,7 +109,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         report.nonFiniteSamples += silenceNonFinite (audio, n);
 
         if (! processAndWrite (n))
-            return error = "cannot write " + job.outputName + " (is the disk full?)", false;
+            return writeFailed();
 
         done += n;
         progress.update (done);
@@ -114,7 +122,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         audio.clear();
 
         if (! processAndWrite (n))
-            return error = "cannot write " + job.outputName + " (is the disk full?)", false;
+            return writeFailed();
 
         left -= n;
     }
@@ -122,6 +130,9 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
     processor.releaseResources();
     report.clippedSamples = writer.clippedSamples();
     writer.finish();
+
+    if (! pending.finishWriting (error))
+        return false;
 
     // Read back what reached the disk before it replaces anything.
     const auto written = openReader (pending.file(), job.encoding.container);

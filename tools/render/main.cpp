@@ -63,6 +63,10 @@ std::optional<juce::String> checkOutputs (const Inputs& inputs, const std::vecto
         if (file.isDirectory())
             return name + " is a directory";
 
+        // Checked before any work, and again when the finished file is moved into place.
+        if (const auto problem = output::replaceProblem (file))
+            return "cannot write " + name + ": " + *problem;
+
         if (! file.getParentDirectory().isDirectory())
             return "cannot write " + name + ": the folder " + file.getParentDirectory().getFullPathName() + " does not exist";
 
