@@ -289,3 +289,35 @@ TEST_F (RenderInput, InterruptedRunsLeaveNothingBehind)
         EXPECT_EQ (file ("out.wav").loadFileAsString(), "the previous output");
     }
 }
+
+// An input is checked again when its turn comes: one replaced by a pipe while an earlier input
+// renders is refused in one line, and the batch ends instead of waiting for a writer forever.
+TEST_F (RenderInput, AnInputSwappedForAPipeDuringABatchIsRefused)
+{
+    write ("long.wav", noiseBuffer (1, 1 << 21, 5), 48000.0);
+    write ("later.wav", noiseBuffer (1, 1000, 6), 48000.0);
+    file ("out").createDirectory();
+    ::mkfifo (file ("pipe").getFullPathName().toRawUTF8(), 0644);
+
+    const auto [outLog, errLog] = tooltest::streamFiles();
+    // Blocks of one sample keep the first input rendering long enough to swap the second.
+    const auto pid = tooltest::start (KELVANE_RENDER_PATH, { "long.wav", "later.wav", "out", "--block", "1" }, folder, outLog,
+                                      errLog);
+
+    bool firstIsRendering = false;
+    for (int waited = 0; waited < 60000 && ! firstIsRendering; waited += 2)
+    {
+        firstIsRendering = ! tooltest::filesIn (file ("out")).isEmpty();
+        if (! firstIsRendering)
+            juce::Thread::sleep (2);
+    }
+
+    ASSERT_TRUE (firstIsRendering) << "the first output never appeared";
+    ASSERT_EQ (::rename (file ("pipe").getFullPathName().toRawUTF8(), file ("later.wav").getFullPathName().toRawUTF8()), 0);
+    const auto run = tooltest::finishWithin (pid, outLog, errLog, 60000);
+
+    EXPECT_EQ (run.signal, 0) << "the batch waited on the pipe";
+    tooltest::expectRefusal (run, 1, "cannot read later.wav: it is a pipe, not a regular file");
+    EXPECT_TRUE (run.out.contains ("rendered 1 of 2 files")) << run.out;
+    EXPECT_EQ (tooltest::filesIn (file ("out")), juce::StringArray ({ "long.wav" }));
+}

@@ -54,12 +54,9 @@ bool checkSampleEncoding (const AudioFacts& facts, juce::String& error)
     return true;
 }
 
-std::optional<AudioFacts> inspectAudioFile (const juce::File& file, juce::String& error)
+std::optional<AudioFacts> inspectAudioFile (juce::InputStream& file, juce::String& error)
 {
     FileBytes bytes (file);
-
-    if (! bytes.openedOk())
-        return error = "cannot open it for reading", std::nullopt;
 
     const auto head = bytes.read (0, 12);
     const auto flacStart = afterId3Tag (bytes);

@@ -29,8 +29,9 @@ struct AudioFacts
 // The sample rates the engine is designed for.
 constexpr double lowestRate = 8000.0, highestRate = 768000.0;
 
-// On failure returns nothing and fills error with the reason, without the file's name.
-std::optional<AudioFacts> inspectAudioFile (const juce::File& file, juce::String& error);
+// Reads the file from the stream; on failure returns nothing and fills error with the reason, in
+// one line, without the file's name.
+std::optional<AudioFacts> inspectAudioFile (juce::InputStream& file, juce::String& error);
 
 juce::String describe (Container container);
 } // namespace kelvane::render

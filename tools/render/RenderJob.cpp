@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "../common/PendingFile.h"
+#include "InputFile.h"
 #include "Progress.h"
 
 #include <cmath>
@@ -11,10 +12,9 @@ namespace
 {
 constexpr int chunkFrames = 1 << 15;
 
-std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, Container container)
+std::unique_ptr<juce::AudioFormatReader> openReader (std::unique_ptr<juce::InputStream> stream, Container container)
 {
     auto format = formatFor (container);
-    auto stream = file.createInputStream();
     return std::unique_ptr<juce::AudioFormatReader> (stream != nullptr ? format->createReaderFor (stream.release(), true)
                                                                         : nullptr);
 }
@@ -54,12 +54,19 @@ int chunkSizeFor (int blockSize) { return juce::jmax (1, chunkFrames / blockSize
 bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport& report, juce::String& error)
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto facts = inspectAudioFile (job.input, error);
+
+    // Checked again now that its turn has come: it may have been replaced since the run began.
+    const auto input = InputFile::open (job.input, error);
+
+    if (! input)
+        return error = "cannot read " + job.inputName + ": " + error, false;
+
+    const auto facts = inspectAudioFile (*input->createStream(), error);
 
     if (! facts)
         return error = job.inputName + ": " + error, false;
 
-    const auto reader = openReader (job.input, facts->container);
+    const auto reader = openReader (input->createStream(), facts->container);
 
     if (! readerAgrees (reader.get(), *facts))
         return error = job.inputName + ": its " + describe (facts->container) + " header cannot be read consistently",
@@ -135,7 +142,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         return false;
 
     // Read back what reached the disk before it replaces anything.
-    const auto written = openReader (pending.file(), job.encoding.container);
+    const auto written = openReader (pending.file().createInputStream(), job.encoding.container);
 
     if (written == nullptr || written->lengthInSamples != facts->frames || (int) written->numChannels != facts->channels)
         return error = "cannot write " + job.outputName + ": the written file is incomplete", false;
