@@ -118,3 +118,53 @@ TEST_F (ToolOutputs, APipeOrADeviceInPlaceOfTheOutputIsLeftAsItIs)
             dir.deleteRecursively();
         }
 }
+
+// "link/../x" names the x beside the folder the link points to, as the shell and the kernel take
+// it, for every path a tool is given: inputs, the state, outputs and output folders.
+TEST_F (ToolOutputs, DotDotAfterALinkedFolderLeadsWhereTheKernelGoes)
+{
+    file ("real/deep").createDirectory();
+    file ("real/out").createDirectory();
+    ASSERT_EQ (::symlink ("real/deep", file ("link").getFullPathName().toRawUTF8()), 0);
+    write ("real/a.wav", noiseBuffer (1, 800, 21), 48000.0);
+    write ("a.wav", noiseBuffer (1, 800, 22), 48000.0);
+    ASSERT_EQ (tooltest::run (KELVANE_RENDER_PATH, { "--speed", "9", "--save-state", "real/s.bin" }, folder).exitCode, 0);
+
+    struct Row { const char* name; const char* tool; juce::StringArray args; const char* appears; };
+    const Row rows[] = {
+        { "input", KELVANE_RENDER_PATH, { "link/../a.wav", "from-real.wav", "--off" }, "from-real.wav" },
+        { "state", KELVANE_RENDER_PATH, { "in.wav", "stated.wav", "--state", "link/../s.bin" }, "stated.wav" },
+        { "output", KELVANE_RENDER_PATH, { "in.wav", "link/../o.wav" }, "real/o.wav" },
+        { "output folder", KELVANE_RENDER_PATH, { "in.wav", "link/../out" }, "real/out/in.wav" },
+        { "saved state", KELVANE_RENDER_PATH, { "--speed", "3", "--save-state", "link/../saved.bin" }, "real/saved.bin" },
+        { "response", KELVANE_RENDER_PATH, { "--response", "link/../c.csv" }, "real/c.csv" },
+        { "snapshot", KELVANE_SNAPSHOT_PATH, { "link/../s.png" }, "real/s.png" },
+        { "spectrum", KELVANE_SPECTRUM_PATH, { "link/../sp.png", "--sine", "1000" }, "real/sp.png" },
+        { "demo folder", KELVANE_DEMO_PATH, { "link/../demo" }, "real/demo/dry.wav" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto run = tooltest::run (row.tool, row.args, folder);
+        EXPECT_EQ (run.exitCode, 0) << row.name << ": " << run.err;
+        EXPECT_TRUE (file (row.appears).existsAsFile()) << row.name;
+    }
+
+    EXPECT_FALSE (file ("o.wav").exists() || file ("saved.bin").exists() || file ("c.csv").exists() || file ("s.png").exists()
+                  || file ("sp.png").exists() || file ("demo").exists() || file ("out").exists());
+
+    // Switched off, the output is the input that was read: the one beside the linked folder.
+    EXPECT_EQ (largestDifference (read ("from-real.wav")->audio, read ("real/a.wav")->audio), 0.0);
+}
+
+// An output named by a link replaces the link with the new file and leaves the file it pointed to alone.
+TEST_F (ToolOutputs, AnOutputNamedByALinkReplacesTheLink)
+{
+    file ("elsewhere.wav").replaceWithText ("not written over");
+    ASSERT_EQ (::symlink ("elsewhere.wav", file ("alias.wav").getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_EQ (render ({ "in.wav", "alias.wav" }).exitCode, 0);
+    EXPECT_FALSE (file ("alias.wav").isSymbolicLink());
+    EXPECT_TRUE (read ("alias.wav"));
+    EXPECT_EQ (file ("elsewhere.wav").loadFileAsString(), "not written over");
+}

@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "shared/SmallFiles.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -33,6 +35,8 @@ bool parseNumber (const juce::String& text, double lo, double hi, double& out)
     out = std::strtod (start, &end);
     return t.isNotEmpty() && end != start && *end == '\0' && std::isfinite (out) && out >= lo && out <= hi;
 }
+
+juce::File pathArgument (const juce::String& text) { return files::resolvePath (text, files::FinalLink::keep); }
 
 juce::String forTerminal (const juce::String& text)
 {

@@ -76,7 +76,7 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args.isEmpty() ? "renders" : args[0]);
+    const auto folder = arguments::pathArgument (args.isEmpty() ? "renders" : args[0]);
 
     if (! folder.createDirectory())
     {

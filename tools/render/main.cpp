@@ -27,7 +27,7 @@ void warn (const juce::String& message)
     std::cerr << "kelvane-render: warning: " << arguments::forTerminal (message) << std::endl;
 }
 
-juce::File resolve (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
+juce::File resolve (const juce::String& path) { return arguments::pathArgument (path); }
 
 // Every file the run reads, so that no output can land on one of them by any path.
 struct Inputs

@@ -92,7 +92,7 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
     if (! positional[0].endsWithIgnoreCase (".png"))
         return error = "OUTPUT must be a .png file, not '" + positional[0] + "'", std::nullopt;
 
-    r.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    r.output = arguments::pathArgument (positional[0]);
     return r;
 }
 } // namespace

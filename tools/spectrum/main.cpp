@@ -79,7 +79,7 @@ std::optional<Request> parse (const juce::StringArray& args, juce::String& error
     if (error.isNotEmpty())
         return {};
 
-    r.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    r.output = arguments::pathArgument (positional[0]);
     return r;
 }
 
