@@ -168,3 +168,28 @@ TEST_F (ToolOutputs, AnOutputNamedByALinkReplacesTheLink)
     EXPECT_TRUE (read ("alias.wav"));
     EXPECT_EQ (file ("elsewhere.wav").loadFileAsString(), "not written over");
 }
+
+// Names a user gives reach the terminal with their control characters shown, never obeyed.
+TEST_F (ToolOutputs, ControlCharactersInNamesAreShownNotObeyed)
+{
+    const juce::String clear ("\x1b[2J"), shown ("\\x1B[2J");
+    file (clear).createDirectory();
+
+    struct Row { const char* name; const char* tool; juce::StringArray args; };
+    const Row rows[] = {
+        { "snapshot written", KELVANE_SNAPSHOT_PATH, { clear + "/s.png" } },
+        { "snapshot refused", KELVANE_SNAPSHOT_PATH, { "s" + clear + ".jpg" } },
+        { "snapshot cannot write", KELVANE_SNAPSHOT_PATH, { "none" + clear + "/s.png" } },
+        { "demo written", KELVANE_DEMO_PATH, { clear + "/demo" } },
+        { "demo refused", KELVANE_DEMO_PATH, { "-" + clear } },
+        { "spectrum written", KELVANE_SPECTRUM_PATH, { "sp" + clear + ".png", "--sine", "100" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto run = tooltest::run (row.tool, row.args, folder);
+        const auto said = run.out + run.err;
+        EXPECT_FALSE (said.containsChar (0x1b)) << row.name;
+        EXPECT_TRUE (said.contains (shown)) << row.name << ": " << said;
+    }
+}

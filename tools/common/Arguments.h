@@ -22,8 +22,9 @@ std::optional<int> parseMode (const juce::String& text);
 // named by a link replaces the link, not the file it points to.
 juce::File pathArgument (const juce::String& text);
 
-// Text for a message on the terminal: control characters (C0, DEL, C1) are shown as \xNN, so that
-// names read from files or typed by anyone can never move the cursor, recolour or clear the screen.
+// Text for a message on the terminal: control characters (C0, DEL, C1) are shown as \xNN and the
+// bidirectional controls as \uNNNN, so that names read from files or typed by anyone can never
+// move the cursor, recolour or clear the screen, or turn the text around them backwards.
 juce::String forTerminal (const juce::String& text);
 
 // Walks argv; the caller handles what this does not know.
