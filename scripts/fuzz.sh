@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fuzzes the two readers of outside input: the state blob a host hands back
-# (kelvane-fuzz-state) and the preference files (kelvane-fuzz-settings). Built with clang,
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz (cached).
+# Fuzzes the readers of outside input: the state blob a host hands back (kelvane-fuzz-state),
+# the preference files (kelvane-fuzz-settings) and kelvane-render's checks of WAV, AIFF and FLAC
+# inputs (kelvane-fuzz-wav, -aiff, -flac). Built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz (cached).
 #
-#   scripts/fuzz.sh              long run: 5,000,000 inputs per target (about half an hour)
+#   scripts/fuzz.sh              long run: 5,000,000 inputs per target
 #   scripts/fuzz.sh --runs N     N inputs per target
 #   scripts/fuzz.sh --smoke      a short bounded run per target, as scripts/test.sh does
 #
@@ -29,13 +30,14 @@ esac
 cmake -S "$KELVANE_ROOT" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKELVANE_BUILD_FUZZERS=ON -DKELVANE_BUILD_TESTS=OFF -DKELVANE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$fuzz_build" -j "$(kelvane_jobs)" --target kelvane-fuzz-state kelvane-fuzz-settings
+targets=(state settings wav aiff flac)
+cmake --build "$fuzz_build" -j "$(kelvane_jobs)" --target "${targets[@]/#/kelvane-fuzz-}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 mkdir -p "$fuzz_build/findings"
 
-for target in state settings; do
+for target in "${targets[@]}"; do
     corpus="$fuzz_build/corpus/$target"
     mkdir -p "$corpus"
     log="$fuzz_build/fuzz-$target.log"

@@ -47,6 +47,15 @@ juce::MemoryBlock wavBytes (const WavFields& f)
     return out.getMemoryBlock();
 }
 
+// Another chunk after the audio, of any name, claiming any size.
+juce::MemoryBlock withChunk (juce::MemoryBlock data, const char (&id)[5], juce::uint32 size)
+{
+    juce::MemoryOutputStream out (data, true);
+    out.write (id, 4);
+    out.writeInt ((int) size);
+    return out.getMemoryBlock();
+}
+
 juce::MemoryBlock cut (juce::MemoryBlock data, size_t from, size_t count)
 {
     data.removeSection (from, count);
@@ -139,6 +148,9 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
         { "compressed WAV", "mp3.wav", wavBytes (mp3), "WAV format code 0x0055 is not supported" },
         { "frame size lies", "frame.wav", wavBytes (lyingFrame), "damaged: its header's frame size of 6 bytes does not fit 2 channels of 32 bits" },
         { "no format chunk", "nofmt.wav", wavBytes (noFormat), "damaged: it has no format chunk" },
+        // Found by the fuzzer: the chunk's name comes from the file, so it is shown, not obeyed.
+        { "chunk named with controls", "named.wav", withChunk (wavBytes ({}), "a\nb\x1b", 1000),
+          "truncated: its 'a\\x0Ab\\x1B' chunk runs past the end of the file" },
         { "three channels", "three.wav", wavBytes (threeChannels), "only mono and stereo files are supported; it has 3 channels" },
         { "empty file", "empty.wav", {}, "not a WAV, AIFF or FLAC file" },
         { "text", "notes.wav", juce::MemoryBlock ("not audio at all", 16), "not a WAV, AIFF or FLAC file" },

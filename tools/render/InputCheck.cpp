@@ -27,6 +27,18 @@ juce::String describe (Container container)
     return container == Container::wav ? "WAV" : container == Container::aiff ? "AIFF" : "FLAC";
 }
 
+std::unique_ptr<juce::AudioFormat> formatFor (Container container)
+{
+    switch (container)
+    {
+        case Container::aiff: return std::make_unique<juce::AiffAudioFormat>();
+        case Container::flac: return std::make_unique<juce::FlacAudioFormat>();
+        case Container::wav: break;
+    }
+
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
 bool checkChannelsAndRate (const AudioFacts& facts, juce::String& error)
 {
     if (facts.channels < 1 || facts.channels > 2)
