@@ -64,6 +64,11 @@ mode_t currentUmask()
     return mask;
 }
 
+juce::String cannotWrite (const juce::File& target, const juce::String& why)
+{
+    return "cannot write " + target.getFullPathName() + ": " + why;
+}
+
 bool syncToDisk (const juce::File& file, int flags)
 {
     const auto fd = ::open (file.getFullPathName().toRawUTF8(), flags);
@@ -106,14 +111,13 @@ PendingFile::PendingFile (const juce::File& t) : target (t)
 
     if (! folder.isDirectory())
     {
-        failure = "cannot write " + target.getFullPathName() + ": the folder " + folder.getFullPathName()
-                  + " does not exist";
+        failure = cannotWrite (target, "the folder " + folder.getFullPathName() + " does not exist");
         return;
     }
 
     if (const auto problem = replaceProblem (target))
     {
-        failure = "cannot write " + target.getFullPathName() + ": " + *problem;
+        failure = cannotWrite (target, *problem);
         return;
     }
 
@@ -157,7 +161,7 @@ bool PendingFile::finishWriting (juce::String& error)
         return error = failure, false;
 
     if (! record->finish())
-        return error = "cannot write " + target.getFullPathName() + ": " + record->failure(), false;
+        return error = cannotWrite (target, record->failure()), false;
 
     return true;
 }
@@ -169,7 +173,7 @@ bool PendingFile::commit (juce::String& error)
 
     // Checked again just before: a pipe or a device made there while the file was written stays.
     if (const auto problem = replaceProblem (target))
-        return error = "cannot write " + target.getFullPathName() + ": " + *problem, false;
+        return error = cannotWrite (target, *problem), false;
 
     // rename replaces the target in one step: there is never a moment without a whole file.
     if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)

@@ -170,6 +170,7 @@ juce::Image draw (const Request& r, const std::vector<float>& dbc)
 
 int main (int argc, char* argv[])
 {
+    output::removeUnfinishedOnInterrupt();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String error;
     const auto request = parse (arguments::fromCommandLine (argc, argv), error);
