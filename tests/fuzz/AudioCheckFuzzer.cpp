@@ -60,7 +60,7 @@ void readAsTheRenderDoes (const uint8_t* data, size_t size, const AudioFacts& fa
     std::unique_ptr<juce::AudioFormatReader> reader (
         formatFor (facts.container)->createReaderFor (new juce::MemoryInputStream (data, size, false), true));
 
-    if (reader == nullptr || (int) reader->numChannels != facts.channels || reader->lengthInSamples != facts.frames)
+    if (reader == nullptr || ! readerAgrees (*reader, facts))
         return; // refused by the render as a header read two ways
 
     juce::AudioBuffer<float> audio (facts.channels, framesPerRead);

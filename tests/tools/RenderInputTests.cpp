@@ -56,6 +56,22 @@ juce::MemoryBlock withChunk (juce::MemoryBlock data, const char (&id)[5], juce::
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock joined (juce::MemoryBlock first, const juce::MemoryBlock& second)
+{
+    first.append (second.getData(), second.getSize());
+    return first;
+}
+
+// Whole chunks put in at a byte offset, the container's own length (RIFF or FORM, at byte 4) grown to hold them.
+juce::MemoryBlock withChunksAt (juce::MemoryBlock data, size_t at, const juce::MemoryBlock& chunks, bool bigEndian)
+{
+    data.insert (chunks.getData(), chunks.getSize(), at);
+    const auto grown = (juce::uint32) (data.getSize() - 8);
+    for (int i = 0; i < 4; ++i)
+        data[4 + (size_t) i] = (char) (grown >> (bigEndian ? 24 - 8 * i : 8 * i));
+    return data;
+}
+
 juce::MemoryBlock cut (juce::MemoryBlock data, size_t from, size_t count)
 {
     data.removeSection (from, count);
@@ -136,6 +152,21 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
     WavFields threeChannels;
     threeChannels.channels = 3;
 
+    // Where the COMM chunk that the framework writes first ends, that chunk, and one with 1 bit
+    // per sample and a rate the framework's reader gives up on.
+    constexpr size_t aiffCommonStart = 12, aiffCommonEnd = aiffCommonStart + 8 + 18;
+    const juce::MemoryBlock aiffCommon (aiff.begin() + aiffCommonStart, aiffCommonEnd - aiffCommonStart);
+    auto unreadableCommon = aiffCommon;
+    unreadableCommon[8 + 7] = 1;  // bits per sample
+    unreadableCommon[8 + 8] = 0;  // the rate's exponent
+    constexpr size_t wavFormatEnd = 12 + 8 + 16;
+    const auto wavFormat = [] (juce::uint16 bits)
+    {
+        WavFields f;
+        f.tag = 1, f.bits = bits;
+        return juce::MemoryBlock (wavBytes (f).begin() + 12, 8 + 16);
+    };
+
     struct Row { const char* name; juce::String fileName; juce::MemoryBlock bytes; const char* says; };
     const Row rows[] = {
         { "header claims 4 GB", "huge.wav", wavBytes (huge), "truncated: its header promises 536870910 frames, the file holds 600" },
@@ -154,6 +185,12 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
         { "three channels", "three.wav", wavBytes (threeChannels), "only mono and stereo files are supported; it has 3 channels" },
         { "empty file", "empty.wav", {}, "not a WAV, AIFF or FLAC file" },
         { "text", "notes.wav", juce::MemoryBlock ("not audio at all", 16), "not a WAV, AIFF or FLAC file" },
+        // Found by the fuzzer: the framework's reader stops at a second, unreadable COMM chunk and
+        // would divide by its frame size of 0 bytes, where the check read the last one.
+        { "AIFF with two COMM chunks", "comm.aiff", withChunksAt (aiff, aiffCommonEnd, joined (unreadableCommon, aiffCommon), true),
+          "damaged: it has two COMM chunks" },
+        { "WAV with two format chunks", "fmt.wav", withChunksAt (wavBytes ({}), wavFormatEnd, wavFormat (8), false),
+          "damaged: it has two 'fmt' chunks" },
         { "AIFF cut short", "short.aiff", cut (aiff, aiff.getSize() - 4000, 4000), "truncated: its header promises 20000 frames, the file holds 19000" },
         { "FLAC cut short", "short.flac", cut (flac, flac.getSize() / 2, flac.getSize() / 2), "truncated" },
         { "FLAC damaged inside", "bad.flac", flipped (flac, flac.getSize() / 2, 64), "damaged" },

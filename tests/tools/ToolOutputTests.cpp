@@ -81,14 +81,20 @@ TEST_F (ToolOutputs, ADiskThatFillsFailsTheRunAndLeavesNothing)
         const auto bytes = file ("roomy").getChildFile (t.file).getSize();
         ASSERT_GT (bytes, 0);
 
+        // An earlier output takes a page of its own, the filler another.
         const auto pagesLeft = (size_t) (bytes - 1) / SmallDisk::pageBytes;
-        const SmallDisk disk (file ("disk"), pagesLeft + 1);
+        const SmallDisk disk (file ("disk"), pagesLeft + 2);
         if (! disk.isMounted())
             GTEST_SKIP() << disk.why();
+        const auto previous = file ("disk").getChildFile (t.file);
+        ASSERT_TRUE (previous.replaceWithText ("the previous output"));
         ASSERT_TRUE (disk.fill ("filler", 1));
 
         expectFailedCleanly (runTool (t, "disk"), "No space left on device", inputBefore);
-        EXPECT_EQ (tooltest::filesIn (file ("disk")), juce::StringArray ({ "filler" })) << "no partial or hidden file";
+        juce::StringArray expected { t.file, "filler" };
+        expected.sort (false);
+        EXPECT_EQ (tooltest::filesIn (file ("disk")), expected) << "no partial or hidden file";
+        EXPECT_EQ (previous.loadFileAsString(), "the previous output");
     }
 }
 

@@ -39,6 +39,13 @@ std::unique_ptr<juce::AudioFormat> formatFor (Container container)
     return std::make_unique<juce::WavAudioFormat>();
 }
 
+bool readerAgrees (const juce::AudioFormatReader& reader, const AudioFacts& facts)
+{
+    return (int) reader.numChannels == facts.channels && reader.sampleRate == facts.sampleRate
+           && reader.lengthInSamples == facts.frames && (int) reader.bitsPerSample == facts.bitsPerSample
+           && reader.usesFloatingPointData == facts.isFloat;
+}
+
 bool checkChannelsAndRate (const AudioFacts& facts, juce::String& error)
 {
     if (facts.channels < 1 || facts.channels > 2)

@@ -39,4 +39,8 @@ juce::String describe (Container container);
 
 // The framework's reader and writer of the container.
 std::unique_ptr<juce::AudioFormat> formatFor (Container container);
+
+// The reader must see what the check saw: a header the two read differently (two chunks of one
+// kind, a field one of them stops at) is not trusted, whichever reading is right.
+bool readerAgrees (const juce::AudioFormatReader& reader, const AudioFacts& facts);
 } // namespace kelvane::render

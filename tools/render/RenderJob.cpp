@@ -19,13 +19,6 @@ std::unique_ptr<juce::AudioFormatReader> openReader (std::unique_ptr<juce::Input
                                                                         : nullptr);
 }
 
-// The reader must see what the check saw; a header the two read differently is not trusted.
-bool readerAgrees (const juce::AudioFormatReader* reader, const AudioFacts& facts)
-{
-    return reader != nullptr && (int) reader->numChannels == facts.channels && reader->sampleRate == facts.sampleRate
-           && reader->lengthInSamples == facts.frames;
-}
-
 // A NaN or an infinity would ring through every filter to the end of the file, so it is
 // counted and rendered as silence.
 juce::int64 silenceNonFinite (juce::AudioBuffer<float>& audio, int numSamples)
@@ -68,7 +61,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
 
     const auto reader = openReader (input->createStream(), facts->container);
 
-    if (! readerAgrees (reader.get(), *facts))
+    if (reader == nullptr || ! readerAgrees (*reader, *facts))
         return error = job.inputName + ": its " + describe (facts->container) + " header cannot be read consistently",
                false;
 
