@@ -47,6 +47,31 @@ juce::MemoryBlock wavBytes (const WavFields& f)
     return out.getMemoryBlock();
 }
 
+// Another chunk after the audio, of any name, claiming any size.
+juce::MemoryBlock withChunk (juce::MemoryBlock data, const char (&id)[5], juce::uint32 size)
+{
+    juce::MemoryOutputStream out (data, true);
+    out.write (id, 4);
+    out.writeInt ((int) size);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock joined (juce::MemoryBlock first, const juce::MemoryBlock& second)
+{
+    first.append (second.getData(), second.getSize());
+    return first;
+}
+
+// Whole chunks put in at a byte offset, the container's own length (RIFF or FORM, at byte 4) grown to hold them.
+juce::MemoryBlock withChunksAt (juce::MemoryBlock data, size_t at, const juce::MemoryBlock& chunks, bool bigEndian)
+{
+    data.insert (chunks.getData(), chunks.getSize(), at);
+    const auto grown = (juce::uint32) (data.getSize() - 8);
+    for (int i = 0; i < 4; ++i)
+        data[4 + (size_t) i] = (char) (grown >> (bigEndian ? 24 - 8 * i : 8 * i));
+    return data;
+}
+
 juce::MemoryBlock cut (juce::MemoryBlock data, size_t from, size_t count)
 {
     data.removeSection (from, count);
@@ -127,6 +152,21 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
     WavFields threeChannels;
     threeChannels.channels = 3;
 
+    // Where the COMM chunk that the framework writes first ends, that chunk, and one with 1 bit
+    // per sample and a rate the framework's reader gives up on.
+    constexpr size_t aiffCommonStart = 12, aiffCommonEnd = aiffCommonStart + 8 + 18;
+    const juce::MemoryBlock aiffCommon (aiff.begin() + aiffCommonStart, aiffCommonEnd - aiffCommonStart);
+    auto unreadableCommon = aiffCommon;
+    unreadableCommon[8 + 7] = 1;  // bits per sample
+    unreadableCommon[8 + 8] = 0;  // the rate's exponent
+    constexpr size_t wavFormatEnd = 12 + 8 + 16;
+    const auto wavFormat = [] (juce::uint16 bits)
+    {
+        WavFields f;
+        f.tag = 1, f.bits = bits;
+        return juce::MemoryBlock (wavBytes (f).begin() + 12, 8 + 16);
+    };
+
     struct Row { const char* name; juce::String fileName; juce::MemoryBlock bytes; const char* says; };
     const Row rows[] = {
         { "header claims 4 GB", "huge.wav", wavBytes (huge), "truncated: its header promises 536870910 frames, the file holds 600" },
@@ -139,9 +179,18 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
         { "compressed WAV", "mp3.wav", wavBytes (mp3), "WAV format code 0x0055 is not supported" },
         { "frame size lies", "frame.wav", wavBytes (lyingFrame), "damaged: its header's frame size of 6 bytes does not fit 2 channels of 32 bits" },
         { "no format chunk", "nofmt.wav", wavBytes (noFormat), "damaged: it has no format chunk" },
+        // Found by the fuzzer: the chunk's name comes from the file, so it is shown, not obeyed.
+        { "chunk named with controls", "named.wav", withChunk (wavBytes ({}), "a\nb\x1b", 1000),
+          "truncated: its 'a\\x0Ab\\x1B' chunk runs past the end of the file" },
         { "three channels", "three.wav", wavBytes (threeChannels), "only mono and stereo files are supported; it has 3 channels" },
         { "empty file", "empty.wav", {}, "not a WAV, AIFF or FLAC file" },
         { "text", "notes.wav", juce::MemoryBlock ("not audio at all", 16), "not a WAV, AIFF or FLAC file" },
+        // Found by the fuzzer: the framework's reader stops at a second, unreadable COMM chunk and
+        // would divide by its frame size of 0 bytes, where the check read the last one.
+        { "AIFF with two COMM chunks", "comm.aiff", withChunksAt (aiff, aiffCommonEnd, joined (unreadableCommon, aiffCommon), true),
+          "damaged: it has two COMM chunks" },
+        { "WAV with two format chunks", "fmt.wav", withChunksAt (wavBytes ({}), wavFormatEnd, wavFormat (8), false),
+          "damaged: it has two 'fmt' chunks" },
         { "AIFF cut short", "short.aiff", cut (aiff, aiff.getSize() - 4000, 4000), "truncated: its header promises 20000 frames, the file holds 19000" },
         { "FLAC cut short", "short.flac", cut (flac, flac.getSize() / 2, flac.getSize() / 2), "truncated" },
         { "FLAC damaged inside", "bad.flac", flipped (flac, flac.getSize() / 2, 64), "damaged" },
@@ -288,4 +337,36 @@ TEST_F (RenderInput, InterruptedRunsLeaveNothingBehind)
         EXPECT_EQ (tooltest::filesIn (folder), juce::StringArray ({ "long.wav", "out.wav" }));
         EXPECT_EQ (file ("out.wav").loadFileAsString(), "the previous output");
     }
+}
+
+// An input is checked again when its turn comes: one replaced by a pipe while an earlier input
+// renders is refused in one line, and the batch ends instead of waiting for a writer forever.
+TEST_F (RenderInput, AnInputSwappedForAPipeDuringABatchIsRefused)
+{
+    write ("long.wav", noiseBuffer (1, 1 << 21, 5), 48000.0);
+    write ("later.wav", noiseBuffer (1, 1000, 6), 48000.0);
+    file ("out").createDirectory();
+    ::mkfifo (file ("pipe").getFullPathName().toRawUTF8(), 0644);
+
+    const auto [outLog, errLog] = tooltest::streamFiles();
+    // Blocks of one sample keep the first input rendering long enough to swap the second.
+    const auto pid = tooltest::start (KELVANE_RENDER_PATH, { "long.wav", "later.wav", "out", "--block", "1" }, folder, outLog,
+                                      errLog);
+
+    bool firstIsRendering = false;
+    for (int waited = 0; waited < 60000 && ! firstIsRendering; waited += 2)
+    {
+        firstIsRendering = ! tooltest::filesIn (file ("out")).isEmpty();
+        if (! firstIsRendering)
+            juce::Thread::sleep (2);
+    }
+
+    ASSERT_TRUE (firstIsRendering) << "the first output never appeared";
+    ASSERT_EQ (::rename (file ("pipe").getFullPathName().toRawUTF8(), file ("later.wav").getFullPathName().toRawUTF8()), 0);
+    const auto run = tooltest::finishWithin (pid, outLog, errLog, 60000);
+
+    EXPECT_EQ (run.signal, 0) << "the batch waited on the pipe";
+    tooltest::expectRefusal (run, 1, "cannot read later.wav: it is a pipe, not a regular file");
+    EXPECT_TRUE (run.out.contains ("rendered 1 of 2 files")) << run.out;
+    EXPECT_EQ (tooltest::filesIn (file ("out")), juce::StringArray ({ "long.wav" }));
 }

@@ -291,3 +291,38 @@ TEST_F (RenderSettings, PresetNamesInAnyCaseAndAnyScript)
     EXPECT_TRUE (run.err.contains ("'\\x1B]0;title\\x07gone'")) << run.err;
     kelvane::userPresetsFile().deleteFile();
 }
+
+// Spaces around a stored name are no part of it: the name is found as it reads in the menu.
+TEST_F (RenderSettings, AStoredNameWithSpacesAroundIsFound)
+{
+    ASSERT_TRUE (kelvane::writeUserPresets (kelvane::userPresetsFile(), { { "  Warm  ", 60, 1, 0.5f, 0.2f, true } }));
+    const auto byFlags = renderWith ("flags.wav", { "--speed", "60", "--mode", "MED", "--vent", "0.5", "--duct", "0.2" });
+
+    for (const char* typed : { "Warm", "  warm ", "WARM" })
+        EXPECT_EQ (largestDifference (renderWith ("preset.wav", { "--preset", typed }), byFlags), 0.0) << typed;
+
+    kelvane::userPresetsFile().deleteFile();
+}
+
+// The controls that turn text around are shown as code points, so a listed name reads as stored.
+TEST_F (RenderSettings, BidirectionalControlsInNamesAreShownNotObeyed)
+{
+    const juce::juce_wchar controls[] = { 0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+                                          0x2066, 0x2067, 0x2068, 0x2069 };
+    juce::String name ("a"), shown ("a");
+    for (const auto c : controls)
+    {
+        name << juce::String::charToString (c);
+        shown << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4).toUpperCase();
+    }
+    ASSERT_TRUE (kelvane::writeUserPresets (kelvane::userPresetsFile(), { { name + "gnp.wav", 60, 1, 0.5f, 0.2f, true } }));
+
+    const auto run = render ({ "in.wav", "out.wav", "--preset", "x" + juce::String::charToString (0x202E) + "y" });
+    tooltest::expectRefusal (run, 1, "no preset named");
+    EXPECT_TRUE (run.err.contains (shown + "gnp.wav")) << run.err;
+    EXPECT_TRUE (run.err.contains ("'x\\u202Ey'")) << run.err;
+    for (const auto c : controls)
+        EXPECT_FALSE (run.err.containsChar (c)) << juce::String::toHexString ((int) c);
+
+    kelvane::userPresetsFile().deleteFile();
+}

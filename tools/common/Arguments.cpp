@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "shared/SmallFiles.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +36,21 @@ bool parseNumber (const juce::String& text, double lo, double hi, double& out)
     return t.isNotEmpty() && end != start && *end == '\0' && std::isfinite (out) && out >= lo && out <= hi;
 }
 
+juce::File pathArgument (const juce::String& text) { return files::resolvePath (text, files::FinalLink::keep); }
+
+namespace
+{
+bool isControl (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The marks and embeddings that reorder the text around them: "a\u202Egnp.wav" reads "avaw.png".
+bool isBidiControl (juce::juce_wchar c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+juce::String hexOf (juce::juce_wchar c, int digits) { return juce::String::toHexString ((int) c).paddedLeft ('0', digits).toUpperCase(); }
+} // namespace
+
 juce::String forTerminal (const juce::String& text)
 {
     juce::String shown;
@@ -42,8 +59,10 @@ juce::String forTerminal (const juce::String& text)
     {
         const auto c = p.getAndAdvance();
 
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            shown << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+        if (isControl (c))
+            shown << "\\x" << hexOf (c, 2);
+        else if (isBidiControl (c))
+            shown << "\\u" << hexOf (c, 4);
         else
             shown << juce::String::charToString (c);
     }

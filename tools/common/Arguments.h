@@ -17,8 +17,14 @@ bool parseWholeNumber (const juce::String& text, int lo, int hi, int& out);
 bool parseNumber (const juce::String& text, double lo, double hi, double& out);
 std::optional<int> parseMode (const juce::String& text);
 
-// Text for a message on the terminal: control characters (C0, DEL, C1) are shown as \xNN, so that
-// names read from files or typed by anyone can never move the cursor, recolour or clear the screen.
+// A file named on the command line, resolved as the kernel resolves it: "link/../a.wav" is the
+// a.wav beside the folder the link points to. A final link is kept as it is, so that an output
+// named by a link replaces the link, not the file it points to.
+juce::File pathArgument (const juce::String& text);
+
+// Text for a message on the terminal: control characters (C0, DEL, C1) are shown as \xNN and the
+// bidirectional controls as \uNNNN, so that names read from files or typed by anyone can never
+// move the cursor, recolour or clear the screen, or turn the text around them backwards.
 juce::String forTerminal (const juce::String& text);
 
 // Walks argv; the caller handles what this does not know.

@@ -101,27 +101,19 @@ void render (Kelvane2AudioProcessor& processor, juce::AudioBuffer<float>& audio,
 bool writeWavAtomically (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate,
                          juce::String& error)
 {
-    output::PendingFile pending (target);
-
-    if (! pending.isOpen())
-        return error = pending.error(), false;
-
+    const auto writeWav = [&] (std::unique_ptr<juce::OutputStream> stream)
     {
         juce::WavAudioFormat wav;
-        auto stream = pending.openStream();
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            stream != nullptr ? wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0)
-                              : nullptr);
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
 
         if (writer == nullptr)
-            return error = "cannot write " + target.getFullPathName(), false;
+            return false;
 
         stream.release(); // the writer owns the stream now
+        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    };
 
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return error = "failed writing " + target.getFullPathName(), false;
-    }
-
-    return pending.commit (error);
+    return output::writeWholeThrough (target, writeWav, error);
 }
 } // namespace kelvane::offline

@@ -1,5 +1,7 @@
 #include "PendingFile.h"
 
+#include "FileKind.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -62,6 +64,11 @@ mode_t currentUmask()
     return mask;
 }
 
+juce::String cannotWrite (const juce::File& target, const juce::String& why)
+{
+    return "cannot write " + target.getFullPathName() + ": " + why;
+}
+
 bool syncToDisk (const juce::File& file, int flags)
 {
     const auto fd = ::open (file.getFullPathName().toRawUTF8(), flags);
@@ -74,6 +81,16 @@ bool syncToDisk (const juce::File& file, int flags)
     return synced;
 }
 } // namespace
+
+std::optional<juce::String> replaceProblem (const juce::File& target)
+{
+    struct stat info {};
+
+    if (::lstat (target.getFullPathName().toRawUTF8(), &info) != 0 || S_ISLNK (info.st_mode))
+        return {};
+
+    return files::notRegularBecause (info.st_mode);
+}
 
 void removeUnfinishedOnInterrupt()
 {
@@ -94,8 +111,13 @@ PendingFile::PendingFile (const juce::File& t) : target (t)
 
     if (! folder.isDirectory())
     {
-        failure = "cannot write " + target.getFullPathName() + ": the folder " + folder.getFullPathName()
-                  + " does not exist";
+        failure = cannotWrite (target, "the folder " + folder.getFullPathName() + " does not exist");
+        return;
+    }
+
+    if (const auto problem = replaceProblem (target))
+    {
+        failure = cannotWrite (target, *problem);
         return;
     }
 
@@ -113,8 +135,8 @@ PendingFile::PendingFile (const juce::File& t) : target (t)
 
     // mkstemp makes the file private; the finished output gets the usual permissions.
     ::fchmod (fd, 0666 & ~currentUmask());
-    ::close (fd);
     temporary = juce::File (juce::String::fromUTF8 (pattern.c_str()));
+    record = std::make_shared<WriteRecord> (fd);
     track (temporary);
 }
 
@@ -128,19 +150,30 @@ PendingFile::~PendingFile()
     }
 }
 
-std::unique_ptr<juce::FileOutputStream> PendingFile::openStream() const
+std::unique_ptr<juce::OutputStream> PendingFile::openStream() const
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary);
-    return stream->openedOk() ? std::move (stream) : nullptr;
+    return isOpen() ? std::make_unique<CheckedOutputStream> (record) : nullptr;
 }
 
-bool PendingFile::commit (juce::String& error)
+bool PendingFile::finishWriting (juce::String& error)
 {
     if (! isOpen())
         return error = failure, false;
 
-    if (! syncToDisk (temporary, O_RDONLY))
-        return error = "cannot write " + target.getFullPathName() + ": the data did not reach the disk", false;
+    if (! record->finish())
+        return error = cannotWrite (target, record->failure()), false;
+
+    return true;
+}
+
+bool PendingFile::commit (juce::String& error)
+{
+    if (! finishWriting (error))
+        return false;
+
+    // Checked again just before: a pipe or a device made there while the file was written stays.
+    if (const auto problem = replaceProblem (target))
+        return error = cannotWrite (target, *problem), false;
 
     // rename replaces the target in one step: there is never a moment without a whole file.
     if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
@@ -152,25 +185,30 @@ bool PendingFile::commit (juce::String& error)
     return true;
 }
 
-bool writeWhole (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String& error)
+bool writeWholeThrough (const juce::File& target, const std::function<bool (std::unique_ptr<juce::OutputStream>)>& write,
+                        juce::String& error)
 {
     PendingFile pending (target);
 
     if (! pending.isOpen())
         return error = pending.error(), false;
 
-    {
-        auto stream = pending.openStream();
+    // The write's own verdict is not trusted alone: an image writer, for one, ignores what its
+    // stream reports, and an audio writer puts its header back only when it is deleted. What the
+    // stream recorded decides.
+    const auto wrote = write (pending.openStream());
 
-        if (stream == nullptr || ! write (*stream))
-            return error = "cannot write " + target.getFullPathName(), false;
+    if (! pending.finishWriting (error))
+        return false;
 
-        stream->flush();
-
-        if (stream->getStatus().failed())
-            return error = "cannot write " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage(), false;
-    }
+    if (! wrote)
+        return error = "cannot write " + target.getFullPathName(), false;
 
     return pending.commit (error);
+}
+
+bool writeWhole (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String& error)
+{
+    return writeWholeThrough (target, [&write] (std::unique_ptr<juce::OutputStream> stream) { return write (*stream); }, error);
 }
 } // namespace kelvane::output

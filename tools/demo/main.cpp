@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 namespace
 {
@@ -49,6 +50,20 @@ juce::String fileNameFor (const KelvanePreset& preset)
     return preset.name.toLowerCase().replaceCharacter (' ', '-') + ".wav";
 }
 
+constexpr int exitFailed = 1, exitUsage = 2;
+
+// Names reach the terminal with their control characters shown, never obeyed.
+int fail (const juce::String& message, int code = exitFailed)
+{
+    std::cerr << "kelvane-demo: " << arguments::forTerminal (message) << std::endl;
+    return code;
+}
+
+void reportWritten (const juce::File& file, const juce::String& what)
+{
+    std::cout << "wrote " << arguments::forTerminal (file.getFullPathName() + " (" + what + ")") << std::endl;
+}
+
 constexpr auto usage = "Usage: kelvane-demo [FOLDER]\n"
                        "\n"
                        "Renders a generated four-second phrase dry and through each factory preset into\n"
@@ -69,31 +84,22 @@ int main (int argc, char* argv[])
     }
 
     if (args.size() > 1 || args[0].startsWith ("-"))
-    {
-        std::cerr << "kelvane-demo: " << (args.size() > 1 ? juce::String ("expected at most one FOLDER") : "unknown option " + args[0])
-                  << " (see --help)" << std::endl;
-        return 2;
-    }
+        return fail ((args.size() > 1 ? juce::String ("expected at most one FOLDER") : "unknown option " + args[0]) + " (see --help)",
+                     exitUsage);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args.isEmpty() ? "renders" : args[0]);
+    const auto folder = arguments::pathArgument (args.isEmpty() ? "renders" : args[0]);
 
     if (! folder.createDirectory())
-    {
-        std::cerr << "kelvane-demo: cannot create " << folder.getFullPathName() << std::endl;
-        return 1;
-    }
+        return fail ("cannot create " + folder.getFullPathName());
 
     const auto dry = makeDemoSignal();
     juce::String error;
 
     if (! offline::writeWavAtomically (folder.getChildFile ("dry.wav"), dry, demoRate, error))
-    {
-        std::cerr << "kelvane-demo: " << error << std::endl;
-        return 1;
-    }
+        return fail (error);
 
-    std::cout << "wrote " << folder.getChildFile ("dry.wav").getFullPathName() << " (the demo signal)" << std::endl;
+    reportWritten (folder.getChildFile ("dry.wav"), "the demo signal");
 
     for (const auto& preset : makeFactoryPresets())
     {
@@ -105,16 +111,14 @@ int main (int argc, char* argv[])
         const auto target = folder.getChildFile (fileNameFor (preset));
 
         if (! offline::writeWavAtomically (target, audio, demoRate, error))
-        {
-            std::cerr << "kelvane-demo: " << error << std::endl;
-            return 1;
-        }
+            return fail (error);
 
         // What the parameters hold after the preset, snapped to their steps as a host would see them.
         auto held = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
-        std::cout << "wrote " << target.getFullPathName() << " (" << preset.name << ": speed " << held (kelvane::ids::speed)
-                  << ", mode " << held (kelvane::ids::mode) << ", vent " << held (kelvane::ids::vent) << ", duct " << held (kelvane::ids::shape) << ")"
-                  << std::endl;
+        std::ostringstream values;
+        values << preset.name << ": speed " << held (kelvane::ids::speed) << ", mode " << held (kelvane::ids::mode) << ", vent "
+               << held (kelvane::ids::vent) << ", duct " << held (kelvane::ids::shape);
+        reportWritten (target, juce::String::fromUTF8 (values.str().c_str()));
     }
 
     return 0;

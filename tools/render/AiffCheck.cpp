@@ -81,6 +81,7 @@ std::optional<AudioFacts> inspectAiff (FileBytes& bytes, juce::String& error)
 
     std::optional<Common> common;
     juce::int64 soundBytes = -1;
+    bool haveSound = false;
 
     for (juce::int64 at = 12; at + 8 <= bytes.fileSize();)
     {
@@ -93,11 +94,15 @@ std::optional<AudioFacts> inspectAiff (FileBytes& bytes, juce::String& error)
         const auto body = at + 8;
         const auto end = body + (juce::int64) size;
 
+        if ((id == "COMM" && common) || (id == "SSND" && haveSound))
+            return error = "damaged: it has two " + id + " chunks", std::nullopt;
+
         if (id == "COMM" && ! (common = readCommon (bytes, body, size, aifc, error)))
             return {};
 
         if (id == "SSND")
         {
+            haveSound = true;
             const auto offsets = bytes.read (body, 8);
             if (! offsets)
                 return error = "truncated: its sound chunk is cut short", std::nullopt;

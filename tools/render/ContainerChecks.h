@@ -17,5 +17,5 @@ std::optional<AudioFacts> inspectAiff (FileBytes& bytes, juce::String& error);
 
 // FLAC is compressed, so its length can only be checked by decoding it: the whole stream is
 // decoded once and compared with its header's length and checksum.
-std::optional<AudioFacts> inspectFlac (const juce::File& file, juce::String& error);
+std::optional<AudioFacts> inspectFlac (juce::InputStream& file, juce::String& error);
 } // namespace kelvane::render

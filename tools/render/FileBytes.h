@@ -10,9 +10,8 @@ namespace kelvane::render
 class FileBytes
 {
 public:
-    explicit FileBytes (const juce::File& file) : stream (file), size (file.getSize()) {}
+    explicit FileBytes (juce::InputStream& s) : stream (s), size (s.getTotalLength()) {}
 
-    bool openedOk() const { return stream.openedOk(); }
     juce::int64 fileSize() const { return size; }
 
     // count bytes at offset, or nothing when they are not all in the file.
@@ -28,7 +27,7 @@ public:
     }
 
 private:
-    juce::FileInputStream stream;
+    juce::InputStream& stream;
     juce::int64 size;
 };
 

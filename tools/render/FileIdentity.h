@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "../common/FileKind.h"
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -30,6 +32,13 @@ inline std::optional<FileIdentity> identityOf (const juce::File& file)
     return FileIdentity { info.st_dev, info.st_ino };
 }
 
+// Why a file of this kind cannot be read as an input; nothing for a regular file.
+inline std::optional<juce::String> inputKindProblem (mode_t mode)
+{
+    const auto problem = files::notRegularBecause (mode);
+    return problem && S_ISFIFO (mode) ? *problem + " (save the stream to a file first)" : problem;
+}
+
 // Why a path cannot be read as a file, or nothing when it names a regular file (through links).
 // Checked before opening, because opening a pipe waits for a writer and a device never ends.
 inline std::optional<juce::String> regularFileProblem (const juce::File& file)
@@ -39,18 +48,6 @@ inline std::optional<juce::String> regularFileProblem (const juce::File& file)
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? juce::String ("no such file") : juce::String (std::strerror (errno));
 
-    if (S_ISREG (info.st_mode))
-        return {};
-
-    if (S_ISDIR (info.st_mode))
-        return juce::String ("it is a folder, not a file");
-
-    if (S_ISFIFO (info.st_mode))
-        return juce::String ("it is a pipe, not a regular file (save the stream to a file first)");
-
-    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
-        return juce::String ("it is a device, not a regular file");
-
-    return juce::String ("it is not a regular file");
+    return inputKindProblem (info.st_mode);
 }
 } // namespace kelvane::render

@@ -2,12 +2,15 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include <limits>
+
 namespace kelvane::render
 {
 namespace
 {
 struct Decoding
 {
+    juce::InputStream& file;
     std::optional<FLAC__StreamMetadata_StreamInfo> info;
     juce::int64 framesDecoded = 0;
     juce::String firstError;
@@ -60,25 +63,56 @@ void noteError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus statu
         d.firstError = FLAC__StreamDecoderErrorStatusString[status];
 }
 
+// The decoder reads the file through the stream the caller opened, not by its name again.
+FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* client)
+{
+    auto& file = static_cast<Decoding*> (client)->file;
+    *bytes = (size_t) file.read (buffer, (int) juce::jmin (*bytes, (size_t) std::numeric_limits<int>::max()));
+    return *bytes > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+}
+
+FLAC__StreamDecoderSeekStatus seekTo (const FLAC__StreamDecoder*, FLAC__uint64 offset, void* client)
+{
+    auto& file = static_cast<Decoding*> (client)->file;
+    return offset <= (FLAC__uint64) file.getTotalLength() && file.setPosition ((juce::int64) offset)
+               ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+               : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamDecoderTellStatus tell (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* client)
+{
+    *offset = (FLAC__uint64) static_cast<Decoding*> (client)->file.getPosition();
+    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus lengthOf (const FLAC__StreamDecoder*, FLAC__uint64* length, void* client)
+{
+    *length = (FLAC__uint64) static_cast<Decoding*> (client)->file.getTotalLength();
+    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool atEnd (const FLAC__StreamDecoder*, void* client) { return static_cast<Decoding*> (client)->file.isExhausted(); }
+
 struct DecoderDeleter
 {
     void operator() (FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete (d); }
 };
 } // namespace
 
-std::optional<AudioFacts> inspectFlac (const juce::File& file, juce::String& error)
+std::optional<AudioFacts> inspectFlac (juce::InputStream& file, juce::String& error)
 {
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder (FLAC__stream_decoder_new());
-    Decoding decoding;
+    Decoding decoding { file };
 
     if (decoder == nullptr)
         return error = "cannot start a FLAC decoder", std::nullopt;
 
     FLAC__stream_decoder_set_md5_checking (decoder.get(), true);
 
-    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countFrames,
-                                        keepStreamInfo, noteError, &decoding)
-        != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+    if (! file.setPosition (0)
+        || FLAC__stream_decoder_init_stream (decoder.get(), readBytes, seekTo, tell, lengthOf, atEnd, countFrames,
+                                             keepStreamInfo, noteError, &decoding)
+               != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return error = "cannot open it as FLAC", std::nullopt;
 
     FLAC__stream_decoder_process_until_end_of_metadata (decoder.get());

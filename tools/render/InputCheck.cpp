@@ -27,6 +27,25 @@ juce::String describe (Container container)
     return container == Container::wav ? "WAV" : container == Container::aiff ? "AIFF" : "FLAC";
 }
 
+std::unique_ptr<juce::AudioFormat> formatFor (Container container)
+{
+    switch (container)
+    {
+        case Container::aiff: return std::make_unique<juce::AiffAudioFormat>();
+        case Container::flac: return std::make_unique<juce::FlacAudioFormat>();
+        case Container::wav: break;
+    }
+
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+bool readerAgrees (const juce::AudioFormatReader& reader, const AudioFacts& facts)
+{
+    return (int) reader.numChannels == facts.channels && reader.sampleRate == facts.sampleRate
+           && reader.lengthInSamples == facts.frames && (int) reader.bitsPerSample == facts.bitsPerSample
+           && reader.usesFloatingPointData == facts.isFloat;
+}
+
 bool checkChannelsAndRate (const AudioFacts& facts, juce::String& error)
 {
     if (facts.channels < 1 || facts.channels > 2)
@@ -54,12 +73,9 @@ bool checkSampleEncoding (const AudioFacts& facts, juce::String& error)
     return true;
 }
 
-std::optional<AudioFacts> inspectAudioFile (const juce::File& file, juce::String& error)
+std::optional<AudioFacts> inspectAudioFile (juce::InputStream& file, juce::String& error)
 {
     FileBytes bytes (file);
-
-    if (! bytes.openedOk())
-        return error = "cannot open it for reading", std::nullopt;
 
     const auto head = bytes.read (0, 12);
     const auto flacStart = afterId3Tag (bytes);

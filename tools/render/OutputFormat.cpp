@@ -57,18 +57,6 @@ std::optional<Encoding> encodingFor (const juce::File& output, const std::option
     return e;
 }
 
-std::unique_ptr<juce::AudioFormat> formatFor (Container container)
-{
-    switch (container)
-    {
-        case Container::aiff: return std::make_unique<juce::AiffAudioFormat>();
-        case Container::flac: return std::make_unique<juce::FlacAudioFormat>();
-        case Container::wav: break;
-    }
-
-    return std::make_unique<juce::WavAudioFormat>();
-}
-
 EncodedWriter::EncodedWriter (const Encoding& e, std::unique_ptr<juce::OutputStream> stream, double sampleRate,
                               int numChannels)
     : encoding (e)

@@ -25,8 +25,6 @@ std::optional<Encoding> parseBits (const juce::String& text);
 std::optional<Encoding> encodingFor (const juce::File& output, const std::optional<Encoding>& requestedBits,
                                      juce::String& error);
 
-std::unique_ptr<juce::AudioFormat> formatFor (Container container);
-
 // Writes float audio in the encoding: floats as they are, integers rounded to the nearest step
 // (never truncated) and limited to full scale, counting the samples that had to be limited.
 class EncodedWriter

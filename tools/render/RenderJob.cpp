@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "../common/PendingFile.h"
+#include "InputFile.h"
 #include "Progress.h"
 
 #include <cmath>
@@ -11,19 +12,11 @@ namespace
 {
 constexpr int chunkFrames = 1 << 15;
 
-std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, Container container)
+std::unique_ptr<juce::AudioFormatReader> openReader (std::unique_ptr<juce::InputStream> stream, Container container)
 {
     auto format = formatFor (container);
-    auto stream = file.createInputStream();
     return std::unique_ptr<juce::AudioFormatReader> (stream != nullptr ? format->createReaderFor (stream.release(), true)
                                                                         : nullptr);
-}
-
-// The reader must see what the check saw; a header the two read differently is not trusted.
-bool readerAgrees (const juce::AudioFormatReader* reader, const AudioFacts& facts)
-{
-    return reader != nullptr && (int) reader->numChannels == facts.channels && reader->sampleRate == facts.sampleRate
-           && reader->lengthInSamples == facts.frames;
 }
 
 // A NaN or an infinity would ring through every filter to the end of the file, so it is
@@ -54,14 +47,21 @@ int chunkSizeFor (int blockSize) { return juce::jmax (1, chunkFrames / blockSize
 bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport& report, juce::String& error)
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto facts = inspectAudioFile (job.input, error);
+
+    // Checked again now that its turn has come: it may have been replaced since the run began.
+    const auto input = InputFile::open (job.input, error);
+
+    if (! input)
+        return error = "cannot read " + job.inputName + ": " + error, false;
+
+    const auto facts = inspectAudioFile (*input->createStream(), error);
 
     if (! facts)
         return error = job.inputName + ": " + error, false;
 
-    const auto reader = openReader (job.input, facts->container);
+    const auto reader = openReader (input->createStream(), facts->container);
 
-    if (! readerAgrees (reader.get(), *facts))
+    if (reader == nullptr || ! readerAgrees (*reader, *facts))
         return error = job.inputName + ": its " + describe (facts->container) + " header cannot be read consistently",
                false;
 
@@ -91,6 +91,14 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         return kept == 0 || writer.write (audio, kept);
     };
 
+    // The disk's own reason where it gave one (a full disk), otherwise the writer's refusal.
+    const auto writeFailed = [&]
+    {
+        if (pending.finishWriting (error))
+            error = "cannot write " + job.outputName;
+        return false;
+    };
+
     for (juce::int64 done = 0; done < facts->frames;)
     {
         const auto n = (int) juce::jmin ((juce::int64) chunk, facts->frames - done);
@@ -101,7 +109,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         report.nonFiniteSamples += silenceNonFinite (audio, n);
 
         if (! processAndWrite (n))
-            return error = "cannot write " + job.outputName + " (is the disk full?)", false;
+            return writeFailed();
 
         done += n;
         progress.update (done);
@@ -114,7 +122,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         audio.clear();
 
         if (! processAndWrite (n))
-            return error = "cannot write " + job.outputName + " (is the disk full?)", false;
+            return writeFailed();
 
         left -= n;
     }
@@ -123,8 +131,11 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
     report.clippedSamples = writer.clippedSamples();
     writer.finish();
 
+    if (! pending.finishWriting (error))
+        return false;
+
     // Read back what reached the disk before it replaces anything.
-    const auto written = openReader (pending.file(), job.encoding.container);
+    const auto written = openReader (pending.file().createInputStream(), job.encoding.container);
 
     if (written == nullptr || written->lengthInSamples != facts->frames || (int) written->numChannels != facts->channels)
         return error = "cannot write " + job.outputName + ": the written file is incomplete", false;

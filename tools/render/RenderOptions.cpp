@@ -29,7 +29,7 @@ bool checkPositionals (Options& o, const juce::StringArray& positional, juce::St
     {
         if (! positional.isEmpty())
             return error = "--response takes no INPUT or OUTPUT", false;
-        if (! isResponseFile (juce::File::getCurrentWorkingDirectory().getChildFile (o.response)))
+        if (! isResponseFile (arguments::pathArgument (o.response)))
             return error = "--response writes .csv or .png files, not '" + o.response + "'", false;
         return true;
     }

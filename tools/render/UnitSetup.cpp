@@ -53,8 +53,9 @@ std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String&
     const auto presets = factoryThenUser (makeFactoryPresets(), user.presets);
 
     // In the panel's menu order, so a name found in both means the factory preset, as it does there.
+    // Spaces around a name are no part of it, in the file as on the command line.
     for (const auto& p : presets)
-        if (presetNamesMatch (p.name, name.trim()))
+        if (presetNamesMatch (p.name.trim(), name.trim()))
             return p;
 
     juce::StringArray names;

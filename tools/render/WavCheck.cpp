@@ -77,6 +77,9 @@ std::optional<AudioFacts> inspectWav (FileBytes& bytes, juce::String& error)
         const auto body = at + 8;
         juce::uint64 size = le32 (*header, 4);
 
+        if ((id == "fmt " && format) || (id == "data" && dataStart >= 0))
+            return error = "damaged: it has two '" + id.trimEnd() + "' chunks", std::nullopt;
+
         if (rf64 && id == "ds64")
         {
             const auto ds64 = bytes.read (body, 16);

@@ -27,7 +27,7 @@ void warn (const juce::String& message)
     std::cerr << "kelvane-render: warning: " << arguments::forTerminal (message) << std::endl;
 }
 
-juce::File resolve (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
+juce::File resolve (const juce::String& path) { return arguments::pathArgument (path); }
 
 // Every file the run reads, so that no output can land on one of them by any path.
 struct Inputs
@@ -62,6 +62,10 @@ std::optional<juce::String> checkOutputs (const Inputs& inputs, const std::vecto
 
         if (file.isDirectory())
             return name + " is a directory";
+
+        // Checked before any work, and again when the finished file is moved into place.
+        if (const auto problem = output::replaceProblem (file))
+            return "cannot write " + name + ": " + *problem;
 
         if (! file.getParentDirectory().isDirectory())
             return "cannot write " + name + ": the folder " + file.getParentDirectory().getFullPathName() + " does not exist";

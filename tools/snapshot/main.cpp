@@ -92,7 +92,7 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
     if (! positional[0].endsWithIgnoreCase (".png"))
         return error = "OUTPUT must be a .png file, not '" + positional[0] + "'", std::nullopt;
 
-    r.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    r.output = arguments::pathArgument (positional[0]);
     return r;
 }
 } // namespace
@@ -107,7 +107,7 @@ int main (int argc, char* argv[])
 
     if (! request)
     {
-        std::cerr << "kelvane-snapshot: " << error << std::endl;
+        std::cerr << "kelvane-snapshot: " << arguments::forTerminal (error) << std::endl;
         return 2;
     }
 
@@ -119,10 +119,10 @@ int main (int argc, char* argv[])
 
     if (! snapshot::writePng (*request, error))
     {
-        std::cerr << "kelvane-snapshot: " << error << std::endl;
+        std::cerr << "kelvane-snapshot: " << arguments::forTerminal (error) << std::endl;
         return 1;
     }
 
-    std::cout << "wrote " << request->output.getFullPathName() << std::endl;
+    std::cout << "wrote " << arguments::forTerminal (request->output.getFullPathName()) << std::endl;
     return 0;
 }

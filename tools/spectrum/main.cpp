@@ -79,7 +79,7 @@ std::optional<Request> parse (const juce::StringArray& args, juce::String& error
     if (error.isNotEmpty())
         return {};
 
-    r.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    r.output = arguments::pathArgument (positional[0]);
     return r;
 }
 
@@ -170,6 +170,7 @@ juce::Image draw (const Request& r, const std::vector<float>& dbc)
 
 int main (int argc, char* argv[])
 {
+    output::removeUnfinishedOnInterrupt();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String error;
     const auto request = parse (arguments::fromCommandLine (argc, argv), error);
