@@ -1,6 +1,7 @@
 #include "presets/UserPresetFile.h"
 #include "shared/ParameterIds.h"
 #include "presets/PresetFileEdits.h"
+#include "shared/FileKind.h"
 #include "shared/SmallFiles.h"
 #include "shared/XmlOutline.h"
 
@@ -148,17 +149,12 @@ int endOfEscapeSequence (const juce::String& text, int escapeIndex)
     return text.length() - 1;
 }
 
-// Why a path that is no regular file cannot hold presets, naming what it leads to.
+// Why a path that is no regular file cannot hold presets, naming what a link leads to.
 juce::String whatItIsInstead (const struct stat& info, const juce::File& asked, const juce::File& target)
 {
-    const auto kind = S_ISDIR (info.st_mode)                               ? juce::String ("a folder")
-                      : S_ISFIFO (info.st_mode)                            ? juce::String ("a pipe")
-                      : S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode) ? juce::String ("a device")
-                      : S_ISSOCK (info.st_mode)                            ? juce::String ("a socket")
-                                                                          : juce::String ("a special file");
     if (target != asked)
-        return "it is a link to " + kind + ", " + target.getFullPathName() + ", not a file";
-    return "it is " + kind + ", not a regular file";
+        return "it is a link to " + files::kindOf (info.st_mode) + ", " + target.getFullPathName() + ", not a file";
+    return *files::notRegularBecause (info.st_mode);
 }
 
 bool isPrintable (juce::juce_wchar c) { return c >= 0x20 && c != 0x7F && ! (c >= 0x80 && c <= 0x9F); }

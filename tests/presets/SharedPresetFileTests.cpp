@@ -162,7 +162,7 @@ TEST (SharedPresetFile, UnreadableFilesAreToldApartFromMissingOnes)
               file.replaceWithData (big.getData(), big.getSize());
           },
           Status::unreadable, "it is larger than 16 MB" },
-        { "a folder", [&] { file.createDirectory(); }, Status::unreadable, "it is a folder, not a regular file" },
+        { "a folder", [&] { file.createDirectory(); }, Status::unreadable, "it is a folder, not a file" },
         { "a pipe", [&] { ::mkfifo (file.getFullPathName().toRawUTF8(), 0644); }, Status::unreadable,
           "it is a pipe, not a regular file" },
     };

@@ -326,3 +326,19 @@ TEST_F (RenderSettings, BidirectionalControlsInNamesAreShownNotObeyed)
 
     kelvane::userPresetsFile().deleteFile();
 }
+
+// A presets file nested 40,000 levels deep once crashed the tool on --preset; now it is a file that
+// cannot be read, named in the one line that refuses the preset, and the factory presets still work.
+TEST_F (RenderSettings, ADeeplyNestedPresetsFileIsUnreadableNotACrash)
+{
+    writePresetFile (("<UserPresets>" + juce::String::repeatedString ("<a>", 40000) + juce::String::repeatedString ("</a>", 40000)
+                      + "</UserPresets>")
+                         .toRawUTF8());
+
+    const auto run = render ({ "in.wav", "out.wav", "--preset", "Mine" });
+    tooltest::expectRefusal (run, 1, "no preset named 'Mine'");
+    EXPECT_TRUE (run.err.contains ("cannot be read: its elements nest more than 256 levels deep")) << run.err;
+
+    EXPECT_EQ (render ({ "in.wav", "factory.wav", "--preset", "ICE BLAST" }).exitCode, 0);
+    kelvane::userPresetsFile().deleteFile();
+}

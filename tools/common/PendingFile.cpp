@@ -1,6 +1,6 @@
 #include "PendingFile.h"
 
-#include "FileKind.h"
+#include "shared/FileKind.h"
 
 #include <cerrno>
 #include <csignal>

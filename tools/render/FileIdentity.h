@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "../common/FileKind.h"
+#include "shared/FileKind.h"
 
 #include <cerrno>
 #include <cstring>
