@@ -15,4 +15,6 @@ cp -R "$artefacts/LV2/Kelvane.lv2" "$HOME/.lv2/"
 echo "installed $HOME/.vst3/Kelvane.vst3 and $HOME/.lv2/Kelvane.lv2"
 echo "standalone: $artefacts/Standalone/Kelvane"
 
-"$KELVANE_BUILD/tools/kelvane-demo" "$KELVANE_ROOT/renders"
+# The demo replaces its own earlier renders on each set-up.
+mkdir -p "$KELVANE_ROOT/renders"
+"$KELVANE_BUILD/tools/kelvane-demo" --overwrite "$KELVANE_ROOT/renders"

@@ -58,6 +58,49 @@ TEST_F (RenderFormats, RoundTripsEveryContainerAndDepth)
     }
 }
 
+// Without --bits the output keeps the input's sample format as far as its container holds it,
+// and the "wrote" line names it.
+TEST_F (RenderFormats, TheOutputFollowsTheInputsSampleFormat)
+{
+    struct Row { const char* input; int inputBits; const char* output; juce::StringArray bits; int expectBits; bool isFloat; };
+    const Row rows[] = {
+        { "in16.wav", 16, "a.wav", {}, 16, false },
+        { "in24.wav", 24, "b.wav", {}, 24, false },
+        { "in8.wav", 8, "c.wav", {}, 16, false },
+        { "in32f.wav", 32, "d.wav", {}, 32, true },
+        { "in32f.wav", 32, "e.flac", {}, 24, false },
+        { "in32f.wav", 32, "f.aiff", {}, 24, false },
+        { "in16.flac", 16, "g.wav", {}, 16, false },
+        { "in24.aiff", 24, "h.flac", {}, 24, false },
+        { "in16.aiff", 16, "i.aif", {}, 16, false },
+        { "in16.wav", 16, "j.wav", { "--bits", "32f" }, 32, true },
+        { "in16.wav", 16, "k.flac", { "--bits", "24" }, 24, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.input) + " to " + row.output);
+        auto source = programme();
+        source.applyGain (0.5f);
+        write (row.input, source, 44100.0, row.inputBits);
+
+        juce::StringArray args { row.input, row.output, "--off" };
+        args.addArray (row.bits);
+        const auto run = render (args);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        const auto written = read (row.output);
+        ASSERT_TRUE (written);
+        EXPECT_EQ (written->bits, row.expectBits);
+        EXPECT_EQ (written->isFloat, row.isFloat);
+        const auto named = row.isFloat ? juce::String ("32-bit float") : juce::String (row.expectBits) + "-bit";
+        EXPECT_TRUE (run.out.startsWith (juce::String ("wrote ") + row.output + " (" + named + "; ")) << run.out;
+
+        // Switched off, an input the output's format holds comes out sample for sample.
+        if (row.expectBits >= row.inputBits)
+            EXPECT_EQ (largestDifference (written->audio, read (row.input)->audio), 0.0);
+    }
+}
+
 TEST_F (RenderFormats, IntegerOutputsLimitAndSayHowOften)
 {
     juce::AudioBuffer<float> loud (1, 100);
@@ -89,7 +132,7 @@ TEST_F (RenderFormats, OutputsItCannotWriteAreRefused)
     for (const auto& row : rows)
     {
         const auto run = render (row.args);
-        tooltest::expectRefusal (run, 1, row.says);
+        tooltest::expectRefusal (run, 2, row.says);
         EXPECT_EQ (tooltest::filesIn (folder), juce::StringArray ({ "in.wav" }));
     }
 }

@@ -60,7 +60,7 @@ TEST_F (RenderSettings, SavedStateRendersLikeItsFlags)
     saving.addArray ({ "--save-state", "setting.bin" });
     const auto save = render (saving);
     ASSERT_EQ (save.exitCode, 0) << save.err;
-    EXPECT_EQ (save.out, "wrote setting.bin\n");
+    EXPECT_EQ (save.out, "wrote setting.bin (HIGH 130, vent 0.70, duct 0.25, auto-gain)\n");
 
     // The blob is the host's: magic number, the XML's length, the XML, a zero byte.
     const auto blob = tooltest::contentsOf (file ("setting.bin"));
@@ -176,11 +176,37 @@ TEST_F (RenderSettings, UserPresetsRenderByNameAfterTheFactoryOnes)
 
     // A presets file that is not XML is no preset at all, not an error of its own.
     presets.replaceWithText ("<UserPresets><Preset name=");
-    EXPECT_EQ (render ({ "in.wav", "out.wav", "--preset", "my breeze" }).exitCode, 1);
+    EXPECT_EQ (render ({ "in.wav", "out.wav", "--preset", "my breeze" }).exitCode, 2);
     EXPECT_EQ (largestDifference (renderWith ("factory.wav", { "--preset", "ICE BLAST" }),
                                   renderWith ("flags.wav", { "--speed", "99", "--mode", "LOW", "--vent", "1", "--duct", "0.474" })),
                0.0);
     presets.deleteFile();
+}
+
+// The names --preset takes, from the shell: factory presets, then the user's, one a line, shown
+// as the other messages show names; a user file that cannot be read still lists the factory ones.
+TEST_F (RenderSettings, ListPresetsPrintsFactoryThenUserPresets)
+{
+    ASSERT_TRUE (kelvane::writeUserPresets (kelvane::userPresetsFile(), { { "My Breeze", 120, 1, 0.6f, 0.3f, true },
+                                                                           { "\x1b[2JRED", 5, 0, 1.0f, 0.0f, true } }));
+    const juce::String factory = "SUBTLE AIR\nICE BLAST\nSTOP CALLING ME\n";
+    const auto before = tooltest::filesIn (folder);
+
+    const auto listed = render ({ "--list-presets" });
+    EXPECT_EQ (listed.exitCode, 0);
+    EXPECT_EQ (listed.out, factory + "My Breeze\n\\x1B[2JRED\n");
+    EXPECT_TRUE (listed.err.isEmpty()) << listed.err;
+
+    writePresetFile ("<UserPresets><Preset name=");
+    const auto unreadable = render ({ "--list-presets" });
+    EXPECT_EQ (unreadable.exitCode, 0);
+    EXPECT_EQ (unreadable.out, factory);
+    EXPECT_TRUE (tooltest::isOneLine (unreadable.err) && unreadable.err.contains ("warning: ")
+                 && unreadable.err.contains ("userPresets.xml cannot be read: "))
+        << unreadable.err;
+
+    EXPECT_EQ (tooltest::filesIn (folder), before);
+    kelvane::userPresetsFile().deleteFile();
 }
 
 TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
@@ -196,7 +222,8 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
     file ("huge.bin").replaceWithData (huge.getData(), huge.getSize());
     ::mkfifo (file ("state.fifo").getFullPathName().toRawUTF8(), 0644);
 
-    struct Row { juce::StringArray args; const char* says; };
+    // A file that cannot be used fails the run (1); a name that matches nothing is an argument error (2).
+    struct Row { juce::StringArray args; const char* says; int exitCode = 1; };
     const Row rows[] = {
         { { "in.wav", "out.wav", "--state", "junk.bin" }, "junk.bin is not a saved Kelvane state" },
         { { "in.wav", "out.wav", "--state", "nan.bin" }, "nan.bin is not a saved Kelvane state the plug-in would load" },
@@ -205,7 +232,7 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
         { { "in.wav", "out.wav", "--state", "state.fifo" }, "cannot read state.fifo: it is a pipe, not a regular file" },
         { { "in.wav", "out.wav", "--state", "other.bin" }, "other.bin is not a saved Kelvane state" },
         { { "in.wav", "out.wav", "--state", "none.bin" }, "cannot read" },
-        { { "in.wav", "out.wav", "--preset", "LOUD" }, "--preset: no preset named 'LOUD' (there are: SUBTLE AIR, ICE BLAST, STOP CALLING ME" },
+        { { "in.wav", "out.wav", "--preset", "LOUD" }, "--preset: no preset named 'LOUD' (there are: SUBTLE AIR, ICE BLAST, STOP CALLING ME", 2 },
         { { "in.wav", "out.wav", "--state", "in.wav" }, "in.wav is not a saved Kelvane state" },
         { { "--save-state", "junk.bin", "--state", "junk.bin" }, "junk.bin is not a saved Kelvane state" },
     };
@@ -215,7 +242,7 @@ TEST_F (RenderSettings, BadSettingsAreRefusedBeforeAnythingIsWritten)
     for (const auto& row : rows)
     {
         const auto run = renderWithin (row.args);
-        tooltest::expectRefusal (run, 1, row.says);
+        tooltest::expectRefusal (run, row.exitCode, row.says);
         EXPECT_EQ (tooltest::filesIn (folder), before) << row.says;
         EXPECT_EQ (file ("junk.bin").loadFileAsString(), "not a state");
     }
@@ -284,7 +311,7 @@ TEST_F (RenderSettings, PresetNamesInAnyCaseAndAnyScript)
     EXPECT_EQ (largestDifference (greek, renderWith ("greekflags.wav", { "--speed", "12", "--mode", "SPARK", "--duct", "0.5" })), 0.0);
 
     const auto run = render ({ "in.wav", "out.wav", "--preset", "\x1b]0;title\x07gone" });
-    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_EQ (run.exitCode, 2);
     EXPECT_TRUE (tooltest::isOneLine (run.err)) << run.err;
     EXPECT_FALSE (run.err.containsChar (0x1b) || run.err.containsChar (0x07)) << "no control character reaches the terminal";
     EXPECT_TRUE (run.err.contains ("\\x1B[2J\\x1B[31mRED")) << run.err;
@@ -318,7 +345,7 @@ TEST_F (RenderSettings, BidirectionalControlsInNamesAreShownNotObeyed)
     ASSERT_TRUE (kelvane::writeUserPresets (kelvane::userPresetsFile(), { { name + "gnp.wav", 60, 1, 0.5f, 0.2f, true } }));
 
     const auto run = render ({ "in.wav", "out.wav", "--preset", "x" + juce::String::charToString (0x202E) + "y" });
-    tooltest::expectRefusal (run, 1, "no preset named");
+    tooltest::expectRefusal (run, 2, "no preset named");
     EXPECT_TRUE (run.err.contains (shown + "gnp.wav")) << run.err;
     EXPECT_TRUE (run.err.contains ("'x\\u202Ey'")) << run.err;
     for (const auto c : controls)
@@ -336,7 +363,7 @@ TEST_F (RenderSettings, ADeeplyNestedPresetsFileIsUnreadableNotACrash)
                          .toRawUTF8());
 
     const auto run = render ({ "in.wav", "out.wav", "--preset", "Mine" });
-    tooltest::expectRefusal (run, 1, "no preset named 'Mine'");
+    tooltest::expectRefusal (run, 2, "no preset named 'Mine'");
     EXPECT_TRUE (run.err.contains ("cannot be read: its elements nest more than 256 levels deep")) << run.err;
 
     EXPECT_EQ (render ({ "in.wav", "factory.wav", "--preset", "ICE BLAST" }).exitCode, 0);

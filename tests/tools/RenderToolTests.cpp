@@ -32,7 +32,8 @@ TEST_F (RenderTool, RendersLikeAHostWould)
     const auto run = render ({ "in.wav", "out.wav", "--speed", "120", "--mode", "HIGH", "--vent", "0.456", "--duct", "0.3",
                                "--auto-gain", "--block", "100" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
-    EXPECT_TRUE (run.out.startsWith ("wrote out.wav (0.1 s of audio in ")) << run.out;
+    EXPECT_TRUE (run.out.startsWith ("wrote out.wav (32-bit float; HIGH 120, vent 0.46, duct 0.30, auto-gain; 0.1 s of audio in "))
+        << run.out;
     EXPECT_TRUE (run.out.contains ("real time")) << run.out;
 
     const auto rendered = read ("out.wav");
@@ -100,6 +101,10 @@ TEST_F (RenderTool, ArgumentErrorsGetOneLineAndTouchNothing)
         { "response with audio", { "--response", "c.csv", "in.wav" }, "takes no INPUT" },
         { "missing value", { "in.wav", "existing.wav", "--block" }, "needs a value" },
         { "unknown option", { "in.wav", "existing.wav", "--loud" }, "unknown option" },
+        { "unknown short option", { "in.wav", "existing.wav", "-q" }, "unknown option -q" },
+        { "unknown preset", { "in.wav", "existing.wav", "--preset", "LOUDEST" }, "no preset named 'LOUDEST'" },
+        { "output of another kind", { "in.wav", "out.mp3" }, "out.mp3: cannot write '.mp3' files" },
+        { "presets listed with files", { "--list-presets", "in.wav", "out.wav" }, "--list-presets takes no INPUT" },
         { "no output", { "in.wav" }, "INPUT and OUTPUT" },
     };
 
@@ -145,6 +150,39 @@ TEST_F (RenderTool, ResponseCsv)
     const auto dry = csvLines (file ("dry.csv"));
     for (int i = 1; i < dry.size(); ++i)
         EXPECT_EQ (dbOf (dry[i]), 0.0);
+}
+
+// A digital filter's response above half the rate only mirrors what lies below: both exports end
+// at the last point of the panel's grid below half the rate.
+TEST_F (RenderTool, ResponseStopsAtHalfTheRate)
+{
+    const auto gridStep = std::pow (1000.0, 1.0 / 255.0);
+
+    for (const auto rate : { 8000.0, 22050.0, 32000.0, 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto nyquist = std::min (rate / 2.0, 20000.0 * gridStep); // the grid itself ends at 20 kHz
+        ASSERT_EQ (render ({ "--response", "c.csv", "--speed", "99", "--mode", "HIGH", "--rate", juce::String (rate) }).exitCode, 0);
+        const auto lines = csvLines (file ("c.csv"));
+        const auto lastHz = lines[lines.size() - 1].upToFirstOccurrenceOf (",", false, false).getDoubleValue();
+        EXPECT_LE (lastHz, rate / 2.0);
+        EXPECT_GT (lastHz * gridStep, nyquist * 0.9999) << "the last point below half the rate is there";
+
+        // The PNG's curve (the accent's green) ends where half the rate lies on the panel's axis.
+        ASSERT_EQ (render ({ "--response", "c.png", "--speed", "99", "--mode", "HIGH", "--rate", juce::String (rate) }).exitCode, 0);
+        const auto image = juce::ImageFileFormat::loadFrom (file ("c.png"));
+        const auto columnOf = [] (double hz) { return (int) (2.0 * (8.0 + 464.0 * std::log10 (hz / 20.0) / 3.0)); };
+        const auto hasCurve = [&image] (int column)
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (const auto p = image.getPixelAt (column, y); p.getGreen() > 150 && p.getRed() < 100)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE (hasCurve (columnOf (std::min (rate / 2.0, 20000.0) * 0.9)));
+        if (rate / 2.0 < 20000.0)
+            EXPECT_FALSE (hasCurve (columnOf (rate / 2.0) + 4));
+    }
 }
 
 TEST_F (RenderTool, ResponsePngIsThePanelsCurve)

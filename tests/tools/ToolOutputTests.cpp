@@ -29,7 +29,7 @@ const ToolOutput everyOutput[] = {
     { "snapshot", KELVANE_SNAPSHOT_PATH, { "{dir}/s.png" }, "s.png" },
     { "snapshot icon", KELVANE_SNAPSHOT_PATH, { "{dir}/i.png", "--icon", "256" }, "i.png" },
     { "spectrum", KELVANE_SPECTRUM_PATH, { "{dir}/sp.png", "--sine", "1000" }, "sp.png" },
-    { "demo", KELVANE_DEMO_PATH, { "{dir}" }, "dry.wav" },
+    { "demo", KELVANE_DEMO_PATH, { "--overwrite", "{dir}" }, "dry.wav" },
 };
 
 juce::StringArray inFolder (juce::StringArray args, const juce::String& dir)
@@ -131,6 +131,7 @@ TEST_F (ToolOutputs, DotDotAfterALinkedFolderLeadsWhereTheKernelGoes)
 {
     file ("real/deep").createDirectory();
     file ("real/out").createDirectory();
+    file ("real/demo").createDirectory();
     ASSERT_EQ (::symlink ("real/deep", file ("link").getFullPathName().toRawUTF8()), 0);
     write ("real/a.wav", noiseBuffer (1, 800, 21), 48000.0);
     write ("a.wav", noiseBuffer (1, 800, 22), 48000.0);
@@ -186,7 +187,7 @@ TEST_F (ToolOutputs, ControlCharactersInNamesAreShownNotObeyed)
         { "snapshot written", KELVANE_SNAPSHOT_PATH, { clear + "/s.png" } },
         { "snapshot refused", KELVANE_SNAPSHOT_PATH, { "s" + clear + ".jpg" } },
         { "snapshot cannot write", KELVANE_SNAPSHOT_PATH, { "none" + clear + "/s.png" } },
-        { "demo written", KELVANE_DEMO_PATH, { clear + "/demo" } },
+        { "demo written", KELVANE_DEMO_PATH, { clear } },
         { "demo refused", KELVANE_DEMO_PATH, { "-" + clear } },
         { "spectrum written", KELVANE_SPECTRUM_PATH, { "sp" + clear + ".png", "--sine", "100" } },
     };

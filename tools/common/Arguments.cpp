@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 namespace kelvane::arguments
 {
@@ -77,6 +78,32 @@ std::optional<int> parseMode (const juce::String& text)
     return index >= 0 ? std::optional<int> (index) : std::nullopt;
 }
 
+int fail (const char* tool, const juce::String& message, int exitCode)
+{
+    std::cerr << tool << ": " << forTerminal (message) << std::endl;
+    return exitCode;
+}
+
+int answer (Request request, const char* tool, const juce::String& usage)
+{
+    if (request == Request::version)
+        std::cout << tool << " " << KELVANE_VERSION << std::endl;
+    else
+        std::cout << usage << std::endl;
+    return 0;
+}
+
+bool Reader::readRequest (Request& request) const
+{
+    if (current() == "--help" || current() == "-h")
+        request = Request::help;
+    else if (current() == "--version" || current() == "-V")
+        request = Request::version;
+    else
+        return false;
+    return true;
+}
+
 bool Reader::value (juce::String& out, juce::String& error)
 {
     if (index + 1 >= args.size())
@@ -91,7 +118,8 @@ bool Reader::value (juce::String& out, juce::String& error)
 
 void Reader::readPositional (juce::StringArray& positional, juce::String& error) const
 {
-    if (current().startsWith ("--"))
+    // A lone "-" is a name; any other word that starts with a dash is an option.
+    if (current().startsWithChar ('-') && current() != "-")
         error = "unknown option " + current();
     else
         positional.add (current());

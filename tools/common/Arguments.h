@@ -10,6 +10,24 @@
 // never a silent default.
 namespace kelvane::arguments
 {
+// Every tool's exit status: 0 done, 1 a failure while working (a file that cannot be read or
+// written), 2 a command line that cannot be run (an unknown option, a bad value or name).
+constexpr int exitFailure = 1, exitUsage = 2;
+
+// What a command line asks for instead of a run.
+enum class Request
+{
+    run,
+    help,
+    version
+};
+
+// Prints "TOOL: message" as one line on stderr, shown through forTerminal; returns exitCode.
+int fail (const char* tool, const juce::String& message, int exitCode);
+
+// Answers --help with the usage, --version with "TOOL VERSION", on stdout; returns 0.
+int answer (Request request, const char* tool, const juce::String& usage);
+
 // The program's arguments after its name, as text.
 juce::StringArray fromCommandLine (int argc, char* argv[]);
 
@@ -36,6 +54,9 @@ public:
     bool done() const { return index >= args.size(); }
     const juce::String& current() const { return args[index]; }
     void next() { ++index; }
+
+    // -h/--help and -V/--version; true when the current argument was one of them.
+    bool readRequest (Request& request) const;
 
     // The value after the current option; false (with error set) when there is none.
     bool value (juce::String& out, juce::String& error);

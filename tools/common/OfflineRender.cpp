@@ -41,6 +41,23 @@ void applySettings (Kelvane2AudioProcessor& processor, const Settings& s)
         processor.setHighQuality (true);
 }
 
+juce::String describeSetting (Kelvane2AudioProcessor& processor)
+{
+    const auto held = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+    const auto* mode = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter (kelvane::ids::mode));
+
+    juce::StringArray parts { mode->getCurrentChoiceName() + " " + juce::String (juce::roundToInt (held (kelvane::ids::speed))),
+                              "vent " + juce::String (held (kelvane::ids::vent), 2),
+                              "duct " + juce::String (held (kelvane::ids::shape), 2) };
+    if (processor.dangerAutoGain)
+        parts.add ("auto-gain");
+    if (processor.highQuality)
+        parts.add ("HQ");
+    if (held (kelvane::ids::enabled) < 0.5f)
+        parts.add ("off");
+    return parts.joinIntoString (", ");
+}
+
 void prepare (Kelvane2AudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();

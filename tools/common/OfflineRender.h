@@ -30,6 +30,10 @@ Settings settingsOf (const KelvanePreset& preset);
 void setParameter (Kelvane2AudioProcessor& processor, const juce::String& id, float value);
 void applySettings (Kelvane2AudioProcessor& processor, const Settings& settings);
 
+// The setting the processor holds, as the tools report it: "HIGH 99, vent 1.00, duct 0.00", then
+// "auto-gain", "HQ" and "off" for the switches that are on.
+juce::String describeSetting (Kelvane2AudioProcessor& processor);
+
 // Sets the buses for the channel count and prepares, as a host does before playing.
 void prepare (Kelvane2AudioProcessor& processor, int numChannels, double sampleRate, int blockSize);
 

@@ -3,11 +3,9 @@
 #include "../common/OfflineRender.h"
 #include "../common/PendingFile.h"
 #include "presets/KelvanePreset.h"
-#include "shared/ParameterIds.h"
 
 #include <cmath>
 #include <iostream>
-#include <sstream>
 
 namespace
 {
@@ -50,51 +48,112 @@ juce::String fileNameFor (const KelvanePreset& preset)
     return preset.name.toLowerCase().replaceCharacter (' ', '-') + ".wav";
 }
 
-constexpr int exitFailed = 1, exitUsage = 2;
+constexpr auto toolName = "kelvane-demo";
+constexpr auto defaultFolder = "renders";
 
-// Names reach the terminal with their control characters shown, never obeyed.
-int fail (const juce::String& message, int code = exitFailed)
-{
-    std::cerr << "kelvane-demo: " << arguments::forTerminal (message) << std::endl;
-    return code;
-}
+int fail (const juce::String& message, int code = arguments::exitFailure) { return arguments::fail (toolName, message, code); }
 
 void reportWritten (const juce::File& file, const juce::String& what)
 {
     std::cout << "wrote " << arguments::forTerminal (file.getFullPathName() + " (" + what + ")") << std::endl;
 }
 
-constexpr auto usage = "Usage: kelvane-demo [FOLDER]\n"
-                       "\n"
-                       "Renders a generated four-second phrase dry and through each factory preset into\n"
-                       "FOLDER (default: renders), as 32-bit float WAV files.\n"
-                       "\n"
-                       "  --help    this text";
+const juce::String usage = "Usage: kelvane-demo [options] [FOLDER]\n"
+                           "\n"
+                           "Renders a generated four-second phrase dry and through each factory preset into\n"
+                           "FOLDER (default: renders), which must exist, as 32-bit float WAV files.\n"
+                           "\n"
+                           "  -y, --overwrite       replace files of the same names in FOLDER\n"
+                           "  -h, --help            this text\n"
+                           "  -V, --version         the program's name and version";
+
+struct Request
+{
+    arguments::Request request = arguments::Request::run;
+    juce::String folder = defaultFolder;
+    bool overwrite = false;
+};
+
+std::optional<Request> parse (const juce::StringArray& args, juce::String& error)
+{
+    Request r;
+    juce::StringArray positional;
+    arguments::Reader reader (args);
+
+    for (; ! reader.done() && error.isEmpty(); reader.next())
+    {
+        if (reader.readRequest (r.request))
+            return r;
+
+        if (reader.current() == "--overwrite" || reader.current() == "-y")
+            r.overwrite = true;
+        else
+            reader.readPositional (positional, error);
+    }
+
+    if (error.isEmpty() && positional.size() > 1)
+        error = "expected at most one FOLDER";
+    if (error.isEmpty() && positional.size() == 1 && positional[0].trim().isEmpty())
+        error = "FOLDER needs a folder name, not an empty text";
+    if (error.isNotEmpty())
+        return error << " (see --help)", std::nullopt;
+
+    if (! positional.isEmpty())
+        r.folder = positional[0];
+    return r;
+}
+
+// The files the demo writes, in the order it writes them.
+std::vector<juce::String> fileNames()
+{
+    std::vector<juce::String> names { "dry.wav" };
+    for (const auto& preset : makeFactoryPresets())
+        names.push_back (fileNameFor (preset));
+    return names;
+}
+
+// As kelvane-render treats an output folder: it must be there, and nothing in it is replaced
+// unless asked for. All checked before any work, so a refusal leaves the folder as it was.
+std::optional<juce::String> folderProblem (const juce::File& folder, const Request& r)
+{
+    if (! folder.isDirectory())
+        return "cannot write into " + r.folder + ": " + (folder.exists() ? "it is not a folder" : "the folder does not exist");
+
+    for (const auto& name : fileNames())
+    {
+        const auto target = folder.getChildFile (name);
+        const auto shownName = r.folder.trimCharactersAtEnd ("/") + "/" + name;
+
+        if (const auto problem = output::replaceProblem (target))
+            return "cannot write " + shownName + ": " + *problem;
+
+        if (! r.overwrite && (target.exists() || target.isSymbolicLink()))
+            return shownName + " exists; -y (--overwrite) replaces it";
+    }
+
+    return {};
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
     output::removeUnfinishedOnInterrupt();
-    const auto args = arguments::fromCommandLine (argc, argv);
+    juce::String error;
+    const auto request = parse (arguments::fromCommandLine (argc, argv), error);
 
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << usage << std::endl;
-        return 0;
-    }
+    if (! request)
+        return fail (error, arguments::exitUsage);
 
-    if (args.size() > 1 || args[0].startsWith ("-"))
-        return fail ((args.size() > 1 ? juce::String ("expected at most one FOLDER") : "unknown option " + args[0]) + " (see --help)",
-                     exitUsage);
+    if (request->request != arguments::Request::run)
+        return arguments::answer (request->request, toolName, usage);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = arguments::pathArgument (args.isEmpty() ? "renders" : args[0]);
+    const auto folder = arguments::pathArgument (request->folder);
 
-    if (! folder.createDirectory())
-        return fail ("cannot create " + folder.getFullPathName());
+    if (const auto problem = folderProblem (folder, *request))
+        return fail (*problem);
 
     const auto dry = makeDemoSignal();
-    juce::String error;
 
     if (! offline::writeWavAtomically (folder.getChildFile ("dry.wav"), dry, demoRate, error))
         return fail (error);
@@ -114,11 +173,7 @@ int main (int argc, char* argv[])
             return fail (error);
 
         // What the parameters hold after the preset, snapped to their steps as a host would see them.
-        auto held = [&processor] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
-        std::ostringstream values;
-        values << preset.name << ": speed " << held (kelvane::ids::speed) << ", mode " << held (kelvane::ids::mode) << ", vent "
-               << held (kelvane::ids::vent) << ", duct " << held (kelvane::ids::shape);
-        reportWritten (target, juce::String::fromUTF8 (values.str().c_str()));
+        reportWritten (target, preset.name + ": " + offline::describeSetting (processor));
     }
 
     return 0;

@@ -21,8 +21,10 @@ std::optional<Container> containerForExtension (const juce::String& extension)
     return {};
 }
 
-juce::String bitsName (const Encoding& e) { return e.isFloat ? "32-bit float" : juce::String (e.bits) + "-bit"; }
+constexpr int shortWordBits = 16, longWordBits = 24;
 } // namespace
+
+juce::String describe (const Encoding& e) { return e.isFloat ? "32-bit float" : juce::String (e.bits) + "-bit"; }
 
 std::optional<Encoding> parseBits (const juce::String& text)
 {
@@ -35,8 +37,8 @@ std::optional<Encoding> parseBits (const juce::String& text)
     return {};
 }
 
-std::optional<Encoding> encodingFor (const juce::File& output, const std::optional<Encoding>& requestedBits,
-                                     juce::String& error)
+std::optional<Container> outputContainer (const juce::File& output, const std::optional<Encoding>& requestedBits,
+                                          juce::String& error)
 {
     const auto container = containerForExtension (output.getFileExtension());
 
@@ -46,14 +48,26 @@ std::optional<Encoding> encodingFor (const juce::File& output, const std::option
                        + "; name the output .wav, .aiff or .flac",
                std::nullopt;
 
-    Encoding e = requestedBits.value_or (*container == Container::wav ? Encoding { Container::wav, 32, true }
-                                                                      : Encoding { Container::wav, 24, false });
-    e.container = *container;
-
-    if (e.isFloat && e.container != Container::wav)
-        return error = describe (e.container) + " output stores 16 or 24 bits; " + bitsName (e) + " needs a .wav output",
+    if (requestedBits && requestedBits->isFloat && *container != Container::wav)
+        return error = describe (*container) + " output stores 16 or 24 bits; " + describe (*requestedBits) + " needs a .wav output",
                std::nullopt;
 
+    return container;
+}
+
+Encoding encodingFor (Container container, const std::optional<Encoding>& requestedBits, const AudioFacts& input)
+{
+    auto e = requestedBits.value_or (Encoding {});
+
+    if (! requestedBits)
+    {
+        if (! input.isFloat && input.bitsPerSample <= longWordBits)
+            e = { container, input.bitsPerSample <= shortWordBits ? shortWordBits : longWordBits, false };
+        else if (container != Container::wav)
+            e = { container, longWordBits, false };
+    }
+
+    e.container = container;
     return e;
 }
 

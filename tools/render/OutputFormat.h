@@ -20,10 +20,18 @@ struct Encoding
 // "16", "24" or "32f"; nothing for anything else.
 std::optional<Encoding> parseBits (const juce::String& text);
 
-// The encoding for an output file, or nothing (with error) for an extension or a depth it cannot take.
-// Without --bits: 32-bit float where the container stores it (WAV), 24-bit otherwise.
-std::optional<Encoding> encodingFor (const juce::File& output, const std::optional<Encoding>& requestedBits,
-                                     juce::String& error);
+// The container for an output file, or nothing (with error) for an extension, or a --bits, it
+// cannot take.
+std::optional<Container> outputContainer (const juce::File& output, const std::optional<Encoding>& requestedBits,
+                                          juce::String& error);
+
+// The --bits asked for, or else the input's own sample format as near as the container holds it:
+// 8 and 16 bits give 16, 24 gives 24, float and 32-bit integers give float in WAV and 24 bits in
+// AIFF and FLAC (which store integers only).
+Encoding encodingFor (Container container, const std::optional<Encoding>& requestedBits, const AudioFacts& input);
+
+// "16-bit", "24-bit" or "32-bit float".
+juce::String describe (const Encoding& encoding);
 
 // Writes float audio in the encoding: floats as they are, integers rounded to the nearest step
 // (never truncated) and limited to full scale, counting the samples that had to be limited.

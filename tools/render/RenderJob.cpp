@@ -70,13 +70,16 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
     if (! pending.isOpen())
         return error = pending.error(), false;
 
-    EncodedWriter writer (job.encoding, pending.openStream(), facts->sampleRate, facts->channels);
+    const auto encoding = encodingFor (job.container, job.requestedBits, *facts);
+    EncodedWriter writer (encoding, pending.openStream(), facts->sampleRate, facts->channels);
 
     if (! writer.isOpen())
         return error = "cannot write " + job.outputName, false;
 
     Kelvane2AudioProcessor processor;
     setup.applyTo (processor);
+    report.setting = offline::describeSetting (processor);
+    report.encoding = encoding;
     offline::prepare (processor, facts->channels, facts->sampleRate, blockSize);
 
     const auto chunk = chunkSizeFor (blockSize);
@@ -135,7 +138,7 @@ bool renderJob (const Job& job, const UnitSetup& setup, int blockSize, JobReport
         return false;
 
     // Read back what reached the disk before it replaces anything.
-    const auto written = openReader (pending.file().createInputStream(), job.encoding.container);
+    const auto written = openReader (pending.file().createInputStream(), job.container);
 
     if (written == nullptr || written->lengthInSamples != facts->frames || (int) written->numChannels != facts->channels)
         return error = "cannot write " + job.outputName + ": the written file is incomplete", false;

@@ -11,7 +11,8 @@ struct Job
 {
     juce::File input, output;
     juce::String inputName, outputName; // as the user spelled them, for messages
-    Encoding encoding;
+    Container container;
+    std::optional<Encoding> requestedBits; // none: the input's own sample format
 };
 
 struct JobReport
@@ -21,6 +22,8 @@ struct JobReport
     double wallSeconds = 0.0;
     juce::int64 nonFiniteSamples = 0; // rendered as silence
     juce::int64 clippedSamples = 0;   // limited to full scale in an integer output
+    Encoding encoding;                // what the output holds
+    juce::String setting;             // the unit's setting, as offline::describeSetting gives it
 };
 
 // On failure returns false with a one-line error (without the tool's name).

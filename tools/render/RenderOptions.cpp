@@ -25,6 +25,9 @@ juce::String* textOption (Options& o, const juce::String& arg)
 
 bool checkPositionals (Options& o, const juce::StringArray& positional, juce::String& error)
 {
+    if (o.listPresets)
+        return positional.isEmpty() || (error = "--list-presets takes no INPUT or OUTPUT", false);
+
     if (o.response.isNotEmpty())
     {
         if (! positional.isEmpty())
@@ -54,6 +57,7 @@ juce::String usage()
            "       kelvane-render INPUT... FOLDER [options]\n"
            "       kelvane-render --response FILE.csv|FILE.png [--rate R] [options]\n"
            "       kelvane-render --save-state FILE [options]\n"
+           "       kelvane-render --list-presets\n"
            "\n"
            "Runs audio files through Kelvane as a host would. Inputs: WAV, AIFF or FLAC, mono or stereo,\n"
            "8000 to 768000 Hz. The output's format follows its extension (.wav, .aiff, .flac); with several\n"
@@ -75,7 +79,9 @@ juce::String usage()
            "  --save-state FILE     also write the settings as the state blob a host stores\n"
            "  --response FILE       the response curve instead of audio: .csv numbers or the panel's .png\n"
            "  --rate R              sample rate of the response curve (default 48000)\n"
-           "  --help                this text";
+           "  --list-presets        print the factory presets, then the user's, one a line\n"
+           "  -h, --help            this text\n"
+           "  -V, --version         the program's name and version";
 }
 
 std::optional<Options> parse (const juce::StringArray& args, juce::String& error)
@@ -89,8 +95,8 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
         const auto arg = reader.current();
         juce::String value;
 
-        if (arg == "--help" || arg == "-h")
-            return o.help = true, o;
+        if (reader.readRequest (o.request))
+            return o;
 
         if (reader.readSetting (o.settings, error))
             continue;
@@ -101,6 +107,8 @@ std::optional<Options> parse (const juce::StringArray& args, juce::String& error
             if (reader.value (*text, error) && text->trim().isEmpty())
                 error = arg + (arg == "--preset" ? " needs a preset name" : " needs a file name") + ", not an empty text";
         }
+        else if (arg == "--list-presets")
+            o.listPresets = true;
         else if (arg == "--block")
         {
             if (reader.value (value, error) && ! arguments::parseWholeNumber (value, 1, maxBlockSize, o.blockSize))

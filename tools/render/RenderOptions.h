@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "../common/Arguments.h"
 #include "../common/OfflineRender.h"
 #include "OutputFormat.h"
 
@@ -11,7 +12,8 @@ namespace kelvane::render
 {
 struct Options
 {
-    bool help = false;
+    arguments::Request request = arguments::Request::run;
+    bool listPresets = false;
     juce::StringArray inputs;
     juce::String output;   // a file, or a folder for several inputs
     juce::String response; // set: write the response curve (.csv or .png)
@@ -22,7 +24,8 @@ struct Options
     offline::Settings settings;
 };
 
-// Parses the command line; on failure returns nothing and fills error with one line.
+// Parses the command line; on failure returns nothing and fills error with one line (an argument
+// error: the run ends with exitUsage).
 std::optional<Options> parse (const juce::StringArray& args, juce::String& error);
 
 juce::String usage();

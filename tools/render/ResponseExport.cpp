@@ -43,13 +43,17 @@ std::array<double, curve::numPoints> magnitudes (KelvaneDSP& engine, const Curve
     return mags;
 }
 
-bool writeCsv (const juce::File& target, KelvaneDSP& engine, const CurveSettings& c, juce::String& error)
+// Above half the rate a digital filter's response only mirrors what lies below, so the export
+// stops there.
+double nyquistOf (double sampleRate) { return sampleRate / 2.0; }
+
+bool writeCsv (const juce::File& target, KelvaneDSP& engine, const CurveSettings& c, double sampleRate, juce::String& error)
 {
     const auto freqs = curve::frequencies();
     const auto mags = magnitudes (engine, c);
     juce::String csv = "frequency_hz,magnitude_db\n";
 
-    for (size_t i = 0; i < freqs.size(); ++i)
+    for (size_t i = 0; i < freqs.size() && freqs[i] <= nyquistOf (sampleRate); ++i)
         csv << juce::String (freqs[i], 3) << "," << juce::String (curve::blendedDb (mags[i], c.mix), 4) << "\n";
 
     return output::writeWhole (target, [&csv] (juce::OutputStream& out) { return out.writeText (csv, false, false, "\n"); },
@@ -61,7 +65,13 @@ constexpr int boxWidth = 480, boxHeight = 270, pixelScale = 2;
 constexpr float boxMargin = 8.0f;
 const juce::Colour displayGlass { 0xFF111318 };
 
-juce::Image drawCurve (KelvaneDSP& engine, const CurveSettings& c)
+// Where a frequency lies across the curve box, on the panel's log axis.
+float xForHz (juce::Rectangle<float> box, double hz)
+{
+    return box.getX() + box.getWidth() * (float) (std::log10 (hz / curve::lowestHz) / curve::decadesShown);
+}
+
+juce::Image drawCurve (KelvaneDSP& engine, const CurveSettings& c, double sampleRate)
 {
     KelvaneUI panel;
     panel.stopTimer();
@@ -81,13 +91,16 @@ juce::Image drawCurve (KelvaneDSP& engine, const CurveSettings& c)
     g.addTransform (juce::AffineTransform::scale ((float) pixelScale));
     g.fillAll (displayGlass);
     const auto box = juce::Rectangle<float> (0.0f, 0.0f, (float) boxWidth, (float) boxHeight).reduced (boxMargin);
+    g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, juce::jmin ((float) boxWidth, xForHz (box, nyquistOf (sampleRate))),
+                                                (float) boxHeight)
+                            .getSmallestIntegerContainer());
     panel.drawEQCurve (g, box, panel.servicePanelAccent());
     return image;
 }
 
-bool writePng (const juce::File& target, KelvaneDSP& engine, const CurveSettings& c, juce::String& error)
+bool writePng (const juce::File& target, KelvaneDSP& engine, const CurveSettings& c, double sampleRate, juce::String& error)
 {
-    const auto image = drawCurve (engine, c);
+    const auto image = drawCurve (engine, c, sampleRate);
     return output::writeWhole (target, [&image] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); },
                                error);
 }
@@ -104,7 +117,7 @@ bool writeResponse (const juce::File& target, const UnitSetup& setup, double sam
     engine.prepare (sampleRate, 512, 2);
     const auto settings = curveSettingsOf (setup);
 
-    return target.hasFileExtension ("png") ? writePng (target, engine, settings, error)
-                                           : writeCsv (target, engine, settings, error);
+    return target.hasFileExtension ("png") ? writePng (target, engine, settings, sampleRate, error)
+                                           : writeCsv (target, engine, settings, sampleRate, error);
 }
 } // namespace kelvane::render

@@ -46,26 +46,36 @@ bool loadState (const juce::File& file, const juce::String& name, juce::MemoryBl
     return true;
 }
 
-std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error)
+AvailablePresets availablePresets()
 {
     const auto userFile = userPresetsFile();
     const auto user = readUserPresetFile (userFile);
-    const auto presets = factoryThenUser (makeFactoryPresets(), user.presets);
+    AvailablePresets available { factoryThenUser (makeFactoryPresets(), user.presets), {} };
+
+    if (user.status == UserPresetFileContents::Status::unreadable)
+        available.userFileProblem = userFile.getFullPathName() + " cannot be read: " + user.problem;
+
+    return available;
+}
+
+std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error)
+{
+    const auto available = availablePresets();
 
     // In the panel's menu order, so a name found in both means the factory preset, as it does there.
     // Spaces around a name are no part of it, in the file as on the command line.
-    for (const auto& p : presets)
+    for (const auto& p : available.presets)
         if (presetNamesMatch (p.name.trim(), name.trim()))
             return p;
 
     juce::StringArray names;
-    for (const auto& p : presets)
+    for (const auto& p : available.presets)
         names.add (p.name);
 
     error = "--preset: no preset named '" + name + "' (there are: " + names.joinIntoString (", ") + ")";
 
-    if (user.status == UserPresetFileContents::Status::unreadable)
-        error << "; " << userFile.getFullPathName() << " cannot be read: " << user.problem;
+    if (available.userFileProblem.isNotEmpty())
+        error << "; " << available.userFileProblem;
 
     return {};
 }

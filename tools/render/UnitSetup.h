@@ -24,6 +24,16 @@ struct UnitSetup
 // plug-in would load it; error names the file as the user gave it.
 bool loadState (const juce::File& file, const juce::String& name, juce::MemoryBlock& state, juce::String& error);
 
+// The presets a name is looked up in: the factory ones, then the user's own, in the panel's menu
+// order; when the user's file exists but cannot be read, why (naming the file).
+struct AvailablePresets
+{
+    std::vector<KelvanePreset> presets;
+    juce::String userFileProblem;
+};
+
+AvailablePresets availablePresets();
+
 // Among the factory presets, then the user's own, by name in any case and any script; the first
 // of equal names wins, as in the panel's list.
 std::optional<KelvanePreset> findPreset (const juce::String& name, juce::String& error);

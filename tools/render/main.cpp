@@ -14,17 +14,14 @@ namespace
 using namespace kelvane;
 using namespace kelvane::render;
 
-constexpr int exitFailed = 1, exitUsage = 2;
+constexpr auto toolName = "kelvane-render";
+using arguments::exitFailure, arguments::exitUsage;
 
-int fail (const juce::String& message, int code = exitFailed)
-{
-    std::cerr << "kelvane-render: " << arguments::forTerminal (message) << std::endl;
-    return code;
-}
+int fail (const juce::String& message, int code = exitFailure) { return arguments::fail (toolName, message, code); }
 
 void warn (const juce::String& message)
 {
-    std::cerr << "kelvane-render: warning: " << arguments::forTerminal (message) << std::endl;
+    std::cerr << toolName << ": warning: " << arguments::forTerminal (message) << std::endl;
 }
 
 juce::File resolve (const juce::String& path) { return arguments::pathArgument (path); }
@@ -78,14 +75,29 @@ std::optional<juce::String> checkOutputs (const Inputs& inputs, const std::vecto
     return {};
 }
 
+// Why a run stops before any work, and whose the fault is: the command line's (exitUsage) or a file's.
+struct Stop
+{
+    juce::String message;
+    int exitCode = exitFailure;
+
+    void set (const juce::String& why, int code)
+    {
+        message = why;
+        exitCode = code;
+    }
+};
+
 // The jobs the command line asks for, fully checked before anything is written.
-std::optional<std::vector<Job>> planJobs (const Options& o, Inputs& inputs, juce::String& error)
+std::optional<std::vector<Job>> planJobs (const Options& o, Inputs& inputs, Stop& stop)
 {
     const auto output = resolve (o.output);
     const bool intoFolder = o.inputs.size() > 1 || output.isDirectory();
 
     if (o.inputs.size() > 1 && ! output.isDirectory())
-        return error = "with several inputs the last argument must be an existing folder, not " + o.output, std::nullopt;
+        // Whether a folder is there is the disk's answer, as for an output in a missing folder.
+        return stop.set ("with several inputs the last argument must be an existing folder, not " + o.output, exitFailure),
+               std::nullopt;
 
     std::vector<Job> jobs;
 
@@ -97,16 +109,18 @@ std::optional<std::vector<Job>> planJobs (const Options& o, Inputs& inputs, juce
 
         // Before anything opens it: a pipe or a device would block the run or never end.
         if (const auto problem = regularFileProblem (job.input))
-            return error = "cannot read " + name + ": " + *problem, std::nullopt;
+            return stop.set ("cannot read " + name + ": " + *problem, exitFailure), std::nullopt;
 
         job.output = intoFolder ? output.getChildFile (job.input.getFileName()) : output;
         job.outputName = intoFolder ? o.output.trimCharactersAtEnd ("/") + "/" + job.input.getFileName() : o.output;
 
-        const auto encoding = encodingFor (job.output, o.bits, error);
-        if (! encoding)
-            return error = job.outputName + ": " + error, std::nullopt;
+        juce::String error;
+        const auto container = outputContainer (job.output, o.bits, error);
+        if (! container)
+            return stop.set (job.outputName + ": " + error, exitUsage), std::nullopt;
 
-        job.encoding = *encoding;
+        job.container = *container;
+        job.requestedBits = o.bits;
         inputs.add (job.input, name);
         jobs.push_back (job);
     }
@@ -114,22 +128,47 @@ std::optional<std::vector<Job>> planJobs (const Options& o, Inputs& inputs, juce
     return jobs;
 }
 
-std::optional<UnitSetup> loadSetup (const Options& o, Inputs& inputs, juce::String& error)
+std::optional<UnitSetup> loadSetup (const Options& o, Inputs& inputs, Stop& stop)
 {
     UnitSetup setup;
     setup.flags = o.settings;
+    juce::String error;
 
     if (o.statePath.isNotEmpty())
     {
         if (! loadState (resolve (o.statePath), o.statePath, setup.state, error))
-            return {};
+            return stop.set (error, exitFailure), std::nullopt;
         inputs.add (resolve (o.statePath), o.statePath);
     }
 
+    // A name that matches nothing is a mistyped argument, whatever the presets file holds.
     if (o.presetName.isNotEmpty() && ! (setup.preset = findPreset (o.presetName, error)))
-        return {};
+        return stop.set (error, exitUsage), std::nullopt;
 
     return setup;
+}
+
+// Factory presets, then the user's, one a line; an unreadable user file is said on stderr.
+int listPresets()
+{
+    const auto available = availablePresets();
+
+    for (const auto& preset : available.presets)
+        std::cout << arguments::forTerminal (preset.name) << "\n";
+    std::cout << std::flush;
+
+    if (available.userFileProblem.isNotEmpty())
+        warn (available.userFileProblem);
+
+    return 0;
+}
+
+// The setting as the "wrote" lines name it.
+juce::String describe (const UnitSetup& setup)
+{
+    Kelvane2AudioProcessor processor;
+    setup.applyTo (processor);
+    return offline::describeSetting (processor);
 }
 
 bool saveState (const juce::File& target, const UnitSetup& setup, juce::String& error)
@@ -151,8 +190,8 @@ void reportJob (const Job& job, const JobReport& r)
     if (r.clippedSamples > 0)
         warn (job.outputName + ": " + juce::String (r.clippedSamples) + " samples beyond full scale were limited to it");
 
-    std::cout << "wrote " << job.outputName << " (" << speedSummary ((double) r.frames / r.sampleRate, r.wallSeconds) << ")"
-              << std::endl;
+    std::cout << "wrote " << arguments::forTerminal (job.outputName) << " (" << describe (r.encoding) << "; " << r.setting << "; "
+              << speedSummary ((double) r.frames / r.sampleRate, r.wallSeconds) << ")" << std::endl;
 }
 
 int renderAll (const std::vector<Job>& jobs, const UnitSetup& setup, int blockSize)
@@ -181,22 +220,27 @@ int renderAll (const std::vector<Job>& jobs, const UnitSetup& setup, int blockSi
         std::cout << "rendered " << (jobs.size() - (size_t) failures) << " of " << jobs.size() << " files ("
                   << speedSummary (audioSeconds, wallSeconds) << ")" << std::endl;
 
-    return failures == 0 ? 0 : exitFailed;
+    return failures == 0 ? 0 : exitFailure;
 }
 
 int run (const Options& o)
 {
-    juce::String error;
+    if (o.listPresets)
+        return listPresets();
+
+    Stop stop;
     Inputs inputs;
-    const auto jobs = planJobs (o, inputs, error);
+    const auto jobs = planJobs (o, inputs, stop);
 
     if (! jobs)
-        return fail (error);
+        return fail (stop.message, stop.exitCode);
 
-    const auto setup = loadSetup (o, inputs, error);
+    const auto setup = loadSetup (o, inputs, stop);
 
     if (! setup)
-        return fail (error);
+        return fail (stop.message, stop.exitCode);
+
+    juce::String error;
 
     std::vector<std::pair<juce::File, juce::String>> outputs;
     for (const auto& job : *jobs)
@@ -212,14 +256,14 @@ int run (const Options& o)
     {
         if (! saveState (resolve (o.saveStatePath), *setup, error))
             return fail (error);
-        std::cout << "wrote " << o.saveStatePath << std::endl;
+        std::cout << "wrote " << arguments::forTerminal (o.saveStatePath) << " (" << describe (*setup) << ")" << std::endl;
     }
 
     if (o.response.isNotEmpty())
     {
         if (! writeResponse (resolve (o.response), *setup, o.responseRate, error))
             return fail (error);
-        std::cout << "wrote " << o.response << std::endl;
+        std::cout << "wrote " << arguments::forTerminal (o.response) << " (" << describe (*setup) << ")" << std::endl;
     }
 
     return renderAll (*jobs, *setup, o.blockSize);
@@ -236,11 +280,8 @@ int main (int argc, char* argv[])
     if (! options)
         return fail (error, exitUsage);
 
-    if (options->help)
-    {
-        std::cout << usage() << std::endl;
-        return 0;
-    }
+    if (options->request != arguments::Request::run)
+        return arguments::answer (options->request, toolName, usage());
 
     return run (*options);
 }

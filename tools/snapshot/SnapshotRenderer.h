@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "../common/Arguments.h"
 #include "../common/OfflineRender.h"
 
 // The plug-in window painted into an image, as a host would show it.
@@ -16,7 +17,7 @@ struct Request
     bool panelOpen = false;
     float time = 0.0f;
     int iconSize = 0; // when set, the unit alone in an iconSize x iconSize square
-    bool help = false;
+    arguments::Request request = arguments::Request::run;
 };
 
 // The sizes an icon may have: from the smallest a desktop shows to the largest the icon themes

@@ -10,6 +10,8 @@ namespace
 {
 using namespace kelvane;
 
+constexpr auto toolName = "kelvane-snapshot";
+
 juce::String usage()
 {
     return "Usage: kelvane-snapshot OUTPUT.png [options]\n"
@@ -29,7 +31,8 @@ juce::String usage()
            "  --time T              the animation clock (vibration and mist)\n"
            "  --icon N              only the unit, in an N x N square with a transparent background\n"
            "                        (N from 8 to 512; painted at the Large size, then scaled)\n"
-           "  --help                this text";
+           "  -h, --help            this text\n"
+           "  -V, --version         the program's name and version";
 }
 
 std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::String& error)
@@ -44,8 +47,8 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
         juce::String value;
         double number = 0.0;
 
-        if (arg == "--help" || arg == "-h")
-            return r.help = true, r;
+        if (reader.readRequest (r.request))
+            return r;
 
         if (reader.readSetting (r.settings, error))
             continue;
@@ -106,22 +109,13 @@ int main (int argc, char* argv[])
     const auto request = parse (args, error);
 
     if (! request)
-    {
-        std::cerr << "kelvane-snapshot: " << arguments::forTerminal (error) << std::endl;
-        return 2;
-    }
+        return arguments::fail (toolName, error, arguments::exitUsage);
 
-    if (request->help)
-    {
-        std::cout << usage() << std::endl;
-        return 0;
-    }
+    if (request->request != arguments::Request::run)
+        return arguments::answer (request->request, toolName, usage());
 
     if (! snapshot::writePng (*request, error))
-    {
-        std::cerr << "kelvane-snapshot: " << arguments::forTerminal (error) << std::endl;
-        return 1;
-    }
+        return arguments::fail (toolName, error, arguments::exitFailure);
 
     std::cout << "wrote " << arguments::forTerminal (request->output.getFullPathName()) << std::endl;
     return 0;

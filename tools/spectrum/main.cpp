@@ -12,6 +12,8 @@ namespace
 {
 using namespace kelvane;
 
+constexpr auto toolName = "kelvane-spectrum";
+
 constexpr int fftOrder = 16, fftSize = 1 << fftOrder;
 constexpr int width = 800, height = 360;
 constexpr float floorDbc = -140.0f, topDbc = 10.0f;
@@ -27,7 +29,8 @@ juce::String usage()
            "  --level X             the sine's peak level, 0 to 1 (default 0.5)\n"
            "  --title TEXT          a caption at the top\n"
            "  --speed N, --mode M, --vent X, --duct X, --off, --auto-gain, --hq   as for kelvane-render\n"
-           "  --help                this text";
+           "  -h, --help            this text\n"
+           "  -V, --version         the program's name and version";
 }
 
 struct Request
@@ -36,7 +39,7 @@ struct Request
     double hz = 0.0, rate = 48000.0, level = 0.5;
     juce::String title;
     offline::Settings settings;
-    bool help = false;
+    arguments::Request request = arguments::Request::run;
 };
 
 std::optional<Request> parse (const juce::StringArray& args, juce::String& error)
@@ -50,8 +53,8 @@ std::optional<Request> parse (const juce::StringArray& args, juce::String& error
         const auto arg = reader.current();
         juce::String value;
 
-        if (arg == "--help" || arg == "-h")
-            return r.help = true, r;
+        if (reader.readRequest (r.request))
+            return r;
         if (reader.readSetting (r.settings, error))
             continue;
 
@@ -175,27 +178,19 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto request = parse (arguments::fromCommandLine (argc, argv), error);
 
+    // One line, as from every tool; --help has the rest.
     if (! request)
-    {
-        std::cerr << "kelvane-spectrum: " << arguments::forTerminal (error) << "\n" << usage() << std::endl;
-        return 2;
-    }
+        return arguments::fail (toolName, error + " (see --help)", arguments::exitUsage);
 
-    if (request->help)
-    {
-        std::cout << usage() << std::endl;
-        return 0;
-    }
+    if (request->request != arguments::Request::run)
+        return arguments::answer (request->request, toolName, usage());
 
     const auto picture = draw (*request, spectrumDbc (render (*request)));
 
     if (! output::writeWhole (request->output,
                               [&picture] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (picture, out); },
                               error))
-    {
-        std::cerr << "kelvane-spectrum: " << arguments::forTerminal (error) << std::endl;
-        return 1;
-    }
+        return arguments::fail (toolName, error, arguments::exitFailure);
 
     std::cout << "wrote " << arguments::forTerminal (request->output.getFileName()) << std::endl;
     return 0;
