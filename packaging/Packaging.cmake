@@ -38,21 +38,23 @@ set(KELVANE_GENERATED_FILES "${KELVANE_GENERATED}/changelog.gz")
 install(FILES "${KELVANE_GENERATED}/changelog.gz" DESTINATION "${KELVANE_PACKAGE_DOC_DIR}")
 
 # One manual page per command, written by help2man from the command's own --help, so the page
-# never says anything the program does not.
+# never says anything the program does not; what a --help leaves out (exit status, files,
+# examples, see also) comes from the command's include file in man/.
 find_program(KELVANE_HELP2MAN help2man)
 if(KELVANE_HELP2MAN)
     function(kelvane_manual_page command target description)
         set(page "${KELVANE_GENERATED}/man/${command}.1")
         # help2man names the page after the program it runs, so it runs it under the installed name.
         set(alias "${KELVANE_GENERATED}/man/bin/${command}")
+        set(sections "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/man/${command}.h2m")
         add_custom_command(OUTPUT "${page}.gz"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${KELVANE_GENERATED}/man/bin"
             COMMAND ${CMAKE_COMMAND} -E create_symlink "$<TARGET_FILE:${target}>" "${alias}"
             COMMAND ${CMAKE_COMMAND} -E env ${KELVANE_BUILD_STEP_ENV}
-                    "${KELVANE_HELP2MAN}" --no-info --section=1 "--name=${description}"
+                    "${KELVANE_HELP2MAN}" --no-info --section=1 "--name=${description}" "--include=${sections}"
                     --version-string=${PROJECT_VERSION} --output=${page} "${alias}"
             COMMAND gzip -9n -f "${page}"
-            DEPENDS ${target}
+            DEPENDS ${target} "${sections}"
             VERBATIM)
         set(KELVANE_GENERATED_FILES ${KELVANE_GENERATED_FILES} "${page}.gz" PARENT_SCOPE)
         install(FILES "${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

@@ -58,14 +58,15 @@ void reportWritten (const juce::File& file, const juce::String& what)
     std::cout << "wrote " << arguments::forTerminal (file.getFullPathName() + " (" + what + ")") << std::endl;
 }
 
-const juce::String usage = "Usage: kelvane-demo [options] [FOLDER]\n"
-                           "\n"
+const juce::String usage = "Usage: kelvane-demo [OPTION]... [FOLDER]\n"
                            "Renders a generated four-second phrase dry and through each factory preset into\n"
-                           "FOLDER (default: renders), which must exist, as 32-bit float WAV files.\n"
+                           "FOLDER (default: renders), which must exist, as 32-bit float WAV files: dry.wav,\n"
+                           "subtle-air.wav, ice-blast.wav and stop-calling-me.wav.\n"
                            "\n"
-                           "  -y, --overwrite       replace files of the same names in FOLDER\n"
-                           "  -h, --help            this text\n"
-                           "  -V, --version         the program's name and version";
+                           "Options:\n"
+                           "  -y, --overwrite       replace files of those names in FOLDER\n"
+                           "  -h, --help            display this help and exit\n"
+                           "  -V, --version         output version information and exit";
 
 struct Request
 {

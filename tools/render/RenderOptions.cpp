@@ -53,17 +53,19 @@ bool checkPositionals (Options& o, const juce::StringArray& positional, juce::St
 
 juce::String usage()
 {
-    return "Usage: kelvane-render INPUT OUTPUT [options]\n"
-           "       kelvane-render INPUT... FOLDER [options]\n"
-           "       kelvane-render --response FILE.csv|FILE.png [--rate R] [options]\n"
-           "       kelvane-render --save-state FILE [options]\n"
-           "       kelvane-render --list-presets\n"
-           "\n"
+    return "Usage: kelvane-render [OPTION]... INPUT OUTPUT\n"
+           "  or:  kelvane-render [OPTION]... INPUT... FOLDER\n"
+           "  or:  kelvane-render [OPTION]... --response FILE.csv|FILE.png [--rate R]\n"
+           "  or:  kelvane-render [OPTION]... --save-state FILE\n"
+           "  or:  kelvane-render --list-presets\n"
            "Runs audio files through Kelvane as a host would. Inputs: WAV, AIFF or FLAC, mono or stereo,\n"
-           "8000 to 768000 Hz. The output's format follows its extension (.wav, .aiff, .flac); with several\n"
-           "inputs (or a folder as the last argument) each input is written under its own name into FOLDER.\n"
+           "8000 to 768000 Hz. The output's format follows its extension (.wav, .aif, .aiff, .flac), its\n"
+           "samples follow the input's unless --bits says otherwise; with several inputs (or a folder as\n"
+           "the last argument) each input is written under its own name into FOLDER, which must exist.\n"
            "\n"
-           "settings (applied in this order: --state, --preset, then the flags):\n"
+           "Options:\n"
+           "\n"
+           "Settings (applied in this order: --state, --preset, then the flags):\n"
            "  --state FILE          a state blob as a host stores it (see --save-state)\n"
            "  --preset NAME         a factory preset or one of the user's presets\n"
            "  --speed N             fan speed 0 to 166 (100 and up is danger mode in HIGH)\n"
@@ -73,15 +75,18 @@ juce::String usage()
            "  --auto-gain           danger mode's automatic gain\n"
            "  --hq                  high quality: the shapers run oversampled, so no harmonic folds\n"
            "                        back from above Nyquist (adds a latency, which is taken out)\n"
-           "output:\n"
-           "  --bits 16|24|32f      sample format (default 32f for WAV, 24 for AIFF and FLAC)\n"
+           "\n"
+           "Output:\n"
+           "  --bits 16|24|32f      sample format (default: the input's; AIFF and FLAC store 16 or 24)\n"
            "  --block N             block size in samples, 1 to 65536 (default 512)\n"
            "  --save-state FILE     also write the settings as the state blob a host stores\n"
            "  --response FILE       the response curve instead of audio: .csv numbers or the panel's .png\n"
            "  --rate R              sample rate of the response curve (default 48000)\n"
-           "  --list-presets        print the factory presets, then the user's, one a line\n"
-           "  -h, --help            this text\n"
-           "  -V, --version         the program's name and version";
+           "\n"
+           "Information:\n"
+           "  --list-presets        print the factory presets, then the user's, one a line, and exit\n"
+           "  -h, --help            display this help and exit\n"
+           "  -V, --version         output version information and exit";
 }
 
 std::optional<Options> parse (const juce::StringArray& args, juce::String& error)

@@ -14,10 +14,10 @@ constexpr auto toolName = "kelvane-snapshot";
 
 juce::String usage()
 {
-    return "Usage: kelvane-snapshot OUTPUT.png [options]\n"
-           "\n"
+    return "Usage: kelvane-snapshot [OPTION]... OUTPUT.png\n"
            "Paints the plug-in window into a PNG, without a display.\n"
            "\n"
+           "Options:\n"
            "  --size small|large    560 x 420 (default) or 700 x 525\n"
            "  --theme light|dark|retro\n"
            "  --speed N             fan speed 0 to 166\n"
@@ -31,8 +31,8 @@ juce::String usage()
            "  --time T              the animation clock (vibration and mist)\n"
            "  --icon N              only the unit, in an N x N square with a transparent background\n"
            "                        (N from 8 to 512; painted at the Large size, then scaled)\n"
-           "  -h, --help            this text\n"
-           "  -V, --version         the program's name and version";
+           "  -h, --help            display this help and exit\n"
+           "  -V, --version         output version information and exit";
 }
 
 std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::String& error)

@@ -20,17 +20,17 @@ constexpr float floorDbc = -140.0f, topDbc = 10.0f;
 
 juce::String usage()
 {
-    return "Usage: kelvane-spectrum OUTPUT.png --sine HZ [options]\n"
-           "\n"
+    return "Usage: kelvane-spectrum [OPTION]... --sine HZ OUTPUT.png\n"
            "Plays a sine through Kelvane and draws the spectrum of what comes out, relative to the sine.\n"
            "\n"
+           "Options:\n"
            "  --sine HZ             the sine's frequency\n"
            "  --rate R              sample rate (default 48000)\n"
            "  --level X             the sine's peak level, 0 to 1 (default 0.5)\n"
            "  --title TEXT          a caption at the top\n"
            "  --speed N, --mode M, --vent X, --duct X, --off, --auto-gain, --hq   as for kelvane-render\n"
-           "  -h, --help            this text\n"
-           "  -V, --version         the program's name and version";
+           "  -h, --help            display this help and exit\n"
+           "  -V, --version         output version information and exit";
 }
 
 struct Request
