@@ -105,6 +105,7 @@ TEST_F (RenderTool, ArgumentErrorsGetOneLineAndTouchNothing)
         { "unknown preset", { "in.wav", "existing.wav", "--preset", "LOUDEST" }, "no preset named 'LOUDEST'" },
         { "output of another kind", { "in.wav", "out.mp3" }, "out.mp3: cannot write '.mp3' files" },
         { "presets listed with files", { "--list-presets", "in.wav", "out.wav" }, "--list-presets takes no INPUT" },
+        { "presets listed with a curve", { "--response", "c.csv", "--list-presets" }, "--list-presets takes no INPUT" },
         { "no output", { "in.wav" }, "INPUT and OUTPUT" },
     };
 

@@ -47,6 +47,22 @@ TEST_F (ToolConventions, EveryToolSaysItsVersionAndHelp)
     EXPECT_TRUE (tooltest::filesIn (folder).isEmpty()) << "asking writes nothing";
 }
 
+// Each usage form is a line of its own that help2man reads into the manual page's synopsis
+// ("Usage:" then "  or:"); a form on a line of any other shape would run into the description.
+TEST_F (ToolConventions, EveryUsageFormReachesTheSynopsis)
+{
+    for (const auto& tool : everyTool)
+    {
+        juce::StringArray lines;
+        lines.addLines (tooltest::run (tool.path, { "--help" }, folder).out);
+        ASSERT_TRUE (lines[0].startsWith (juce::String ("Usage: ") + tool.name + " ")) << lines[0];
+
+        for (const auto& line : lines)
+            if (line.trimStart().startsWith (juce::String (tool.name) + " "))
+                EXPECT_TRUE (line.startsWith ("Usage: ") || line.startsWith ("  or:  ")) << tool.name << ": " << line;
+    }
+}
+
 // The one line says why; the status says whose the fault is: 2 the command line's, 1 a file's.
 TEST_F (ToolConventions, ExitStatusSaysWhoseTheFaultIs)
 {

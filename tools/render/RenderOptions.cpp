@@ -26,7 +26,8 @@ juce::String* textOption (Options& o, const juce::String& arg)
 bool checkPositionals (Options& o, const juce::StringArray& positional, juce::String& error)
 {
     if (o.listPresets)
-        return positional.isEmpty() || (error = "--list-presets takes no INPUT or OUTPUT", false);
+        return (positional.isEmpty() && o.response.isEmpty() && o.saveStatePath.isEmpty())
+               || (error = "--list-presets takes no INPUT, OUTPUT, --response or --save-state", false);
 
     if (o.response.isNotEmpty())
     {
