@@ -82,8 +82,14 @@ juce::Image drawCurve (KelvaneDSP& engine, const CurveSettings& c, double sample
     panel.isDarkTheme = c.darkTheme;
     panel.dangerMode = unit::isDanger (c.speed, c.mode);
     panel.getVentMix = [mix = c.mix] { return mix; };
-    panel.computeResponse = [&engine] (const double* freqs, double* mags, int count, int speed, int mode, float cut) {
+    // The panel smooths each point with its neighbours: the points above half the rate hold the
+    // last one below it, so the mirrored part cannot bend the end of the curve that is drawn.
+    panel.computeResponse = [&engine, nyquist = nyquistOf (sampleRate)] (const double* freqs, double* mags, int count,
+                                                                         int speed, int mode, float cut) {
         engine.getMagnitudesForParams (speed, mode, cut, freqs, mags, count);
+        for (int i = 1; i < count; ++i)
+            if (freqs[i] > nyquist)
+                mags[i] = mags[i - 1];
     };
 
     juce::Image image (juce::Image::ARGB, boxWidth * pixelScale, boxHeight * pixelScale, true);
