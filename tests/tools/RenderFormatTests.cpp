@@ -97,7 +97,9 @@ TEST_F (RenderFormats, TheOutputFollowsTheInputsSampleFormat)
 
         // Switched off, an input the output's format holds comes out sample for sample.
         if (row.expectBits >= row.inputBits)
+        {
             EXPECT_EQ (largestDifference (written->audio, read (row.input)->audio), 0.0);
+        }
     }
 }
 

@@ -182,7 +182,9 @@ TEST_F (RenderTool, ResponseStopsAtHalfTheRate)
         };
         EXPECT_TRUE (hasCurve (columnOf (std::min (rate / 2.0, 20000.0) * 0.9)));
         if (rate / 2.0 < 20000.0)
+        {
             EXPECT_FALSE (hasCurve (columnOf (rate / 2.0) + 4));
+        }
     }
 }
 

@@ -58,8 +58,12 @@ TEST_F (ToolConventions, EveryUsageFormReachesTheSynopsis)
         ASSERT_TRUE (lines[0].startsWith (juce::String ("Usage: ") + tool.name + " ")) << lines[0];
 
         for (const auto& line : lines)
+        {
             if (line.trimStart().startsWith (juce::String (tool.name) + " "))
+            {
                 EXPECT_TRUE (line.startsWith ("Usage: ") || line.startsWith ("  or:  ")) << tool.name << ": " << line;
+            }
+        }
     }
 }
 
