@@ -18,7 +18,10 @@ Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcess
     : AudioProcessorEditor (p), processorRef (p)
 {
     for (size_t i = 0; i < liveValues.size(); ++i)
+    {
         liveValues[i] = processorRef.apvts.getRawParameterValue (kelvane::ids::all[i]);
+        defaultValues[i] = processorRef.defaultValueOf (kelvane::ids::all[i]);
+    }
 
     // The host keeps the keyboard (its transport listens for the space bar); only the panel's
     // typed-entry field takes it, while open.
@@ -206,6 +209,9 @@ void Kelvane2AudioProcessorEditor::setParameterToValue (const juce::String& id, 
 
 float Kelvane2AudioProcessorEditor::rawValue (Live which) const
 {
+    // A host can hand a value that is not a number to a parameter; the window shows the
+    // parameter's default then, as a saved state would hold it, so no drawing sees a NaN.
     const auto* value = liveValues[(size_t) which];
-    return value != nullptr ? value->load() : 0.0f;
+    const auto v = value != nullptr ? value->load() : defaultValues[(size_t) which];
+    return std::isfinite (v) ? v : defaultValues[(size_t) which];
 }

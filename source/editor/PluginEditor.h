@@ -98,6 +98,7 @@ private:
 
     Kelvane2AudioProcessor& processorRef;
     std::array<const std::atomic<float>*, kelvane::ids::all.size()> liveValues {};
+    std::array<float, kelvane::ids::all.size()> defaultValues {};
     KelvaneUI ui;
     std::unique_ptr<AboutOverlay> aboutOverlay;
     std::vector<KelvanePreset> factoryPresets;

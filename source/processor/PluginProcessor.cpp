@@ -4,6 +4,8 @@
 #include "shared/UnitTerms.h"
 #include "shared/ParameterIds.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float dryPathThreshold = 0.999f; // vent moves in 0.01 steps: only 1.0 skips the dry path
@@ -12,6 +14,8 @@ constexpr float dryPathThreshold = 0.999f; // vent moves in 0.01 steps: only 1.0
 // holds this many samples when a host prepares without a block size.
 constexpr int engineChannels = 2;
 constexpr int fallbackBlockSize = 512;
+
+float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
 } // namespace
 
 Kelvane2AudioProcessor::Kelvane2AudioProcessor()
@@ -25,11 +29,19 @@ Kelvane2AudioProcessor::Kelvane2AudioProcessor()
       shapeParam (apvts.getRawParameterValue (kelvane::ids::shape)),
       enabledParam (apvts.getRawParameterValue (kelvane::ids::enabled))
 {
+    ventDefault = defaultValueOf (kelvane::ids::vent);
+    shapeDefault = defaultValueOf (kelvane::ids::shape);
     dryDelay.prepare (dsp.getHighQualityLatency()); // in step with the engine even before a prepare
     setLatencySamples (0);
 }
 
 Kelvane2AudioProcessor::~Kelvane2AudioProcessor() = default;
+
+float Kelvane2AudioProcessor::defaultValueOf (const juce::String& id) const
+{
+    const auto* parameter = apvts.getParameter (id);
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
+}
 
 void Kelvane2AudioProcessor::requestReprepare()
 {
@@ -97,8 +109,9 @@ void Kelvane2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const auto speed = (int) speedParam->load();
     const auto mode = juce::jlimit (0, kelvane::unit::numModes - 1, juce::roundToInt (modeParam->load()));
-    const auto vent = ventParam->load();
-    const auto shape = shapeParam->load();
+    // A host can set a float parameter to a value that is not a number: the default stands in.
+    const auto vent = finiteOr (ventParam->load(), ventDefault);
+    const auto shape = finiteOr (shapeParam->load(), shapeDefault);
 
     const bool mixDry = vent < dryPathThreshold && numChannels >= 1 && numSamples >= 1 && dryBuffer.getNumSamples() > 0;
     const EngineCall call { speed, mode, shape, dangerAutoGain.load(), hq };

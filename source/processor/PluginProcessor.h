@@ -43,6 +43,9 @@ public:
     // latency that is reported to the host. Off by default. Message thread (or a state restore).
     void setHighQuality (bool on);
 
+    // A parameter's default in its own units: what stands in for a value that is not a number.
+    float defaultValueOf (const juce::String& id) const;
+
     juce::AudioProcessorValueTreeState apvts;
     KelvaneDSP dsp;
 
@@ -76,6 +79,7 @@ private:
     std::atomic<float>* modeParam = nullptr;
     std::atomic<float>* ventParam = nullptr;
     std::atomic<float>* shapeParam = nullptr;
+    float ventDefault = 1.0f, shapeDefault = 0.0f; // read from the parameters at construction
     std::atomic<float>* enabledParam = nullptr;
 
 public:

@@ -61,7 +61,7 @@ void Kelvane2AudioProcessor::replaceNonFiniteValues (juce::ValueTree& tree) cons
         const auto* value = child.getPropertyPointer (valueProperty);
 
         if (parameter != nullptr && value != nullptr && ! std::isfinite ((double) *value))
-            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            child.setProperty (valueProperty, defaultValueOf (parameter->paramID), nullptr);
     }
 }
 

@@ -315,3 +315,24 @@ TEST (ProcessorSweep, EveryPresetAndRegimeKeepsTheLevelSane)
         EXPECT_LT (peak, 4.0f) << s.name << " " << s.speed << "/" << s.mode << "/" << s.shape;
     }
 }
+
+// A host can set the vent or the duct to a value that is not a number; the sound is then the
+// default's (vent 1, duct 0), bit for bit, never NaN or a cast the language leaves undefined.
+TEST (ProcessorHost, AValueThatIsNotANumberSoundsAsTheDefault)
+{
+    for (const char* id : { "vent", "shape" })
+    {
+        HostedProcessor wild, reference;
+        for (auto* host : { &wild, &reference })
+        {
+            host->set ("speed", 80.0f);
+            host->set ("mode", 2.0f);
+        }
+        wild.processor.apvts.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        auto out = noiseBuffer (2, 512), expected = out;
+        wild.process (out);
+        reference.process (expected);
+        expectIdentical (out, expected, id);
+    }
+}
