@@ -6,11 +6,11 @@ namespace
 {
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// The framework's name characters; every byte of a multi-byte character counts, as a letter would.
+// Names in ASCII only: whether the framework's parser takes a letter beyond it depends on the
+// process's locale, and a name it stops short in leaves the rest of the tag to be read as text.
 bool isNameChar (char c)
 {
-    const auto u = (unsigned char) c;
-    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
            || c == ':' || c == '.';
 }
 

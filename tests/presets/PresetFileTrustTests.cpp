@@ -255,6 +255,8 @@ TEST (PresetFileTrust, TheOutlineSeesWhatTheParserSees)
         { "a '<' in an attribute value", "<R><Preset a='<'/></R>", Problem::notWellFormed, 0 },
         { "an unknown entity (it would swallow the end tag: a fuzzer's find)", "<R>d=&0\"\n</R;<?x?>P</R>", Problem::notWellFormed, 0 },
         { "a reference to no character", "<R><Preset a=\"&#0;\"/></R>", Problem::notWellFormed, 0 },
+        { "a name beyond ASCII (the parser's reading depends on the locale: a fuzzer's find)",
+          "<R><Preset \xC3\xA7ode=\"0\"/></R>", Problem::notWellFormed, 0 },
         { "nested presets are not the root's", "<R><Folder><Preset/></Folder></R>", Problem::none, 0 },
         { "a document type", "<!DOCTYPE R [<!ENTITY e \"<Preset/>\">]><R>&e;</R>", Problem::documentType, 0 },
         { "an unclosed root", "<R><Preset/>", Problem::notWellFormed, 0 },
