@@ -93,7 +93,7 @@ private:
     void setParameterToValue (const juce::String& id, float plainValue);
 
     // The parameters' live values, looked up once: each read in the 30 Hz mirror is one atomic load.
-    using Live = kelvane::ids::Parameter;
+    using Live = kelvane::parameters::Parameter;
     float rawValue (Live which) const;
 
     Kelvane2AudioProcessor& processorRef;

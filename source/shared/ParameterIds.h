@@ -16,11 +16,7 @@ namespace kelvane::ids
 KELVANE_HOST_PARAMETERS (KELVANE_ID_CONSTANT)
 #undef KELVANE_ID_CONSTANT
 
-#define KELVANE_PARAMETER_ENTRY(name) name,
-enum class Parameter { KELVANE_HOST_PARAMETERS (KELVANE_PARAMETER_ENTRY) };
-#undef KELVANE_PARAMETER_ENTRY
-
-// Indexed by Parameter.
+// Indexed by parameters::Parameter.
 #define KELVANE_ID_ENTRY(name) #name,
 inline constexpr std::array all { KELVANE_HOST_PARAMETERS (KELVANE_ID_ENTRY) };
 #undef KELVANE_ID_ENTRY
@@ -30,3 +26,12 @@ inline constexpr const char* dangerAutoGain = "dangerAutoGain";
 // How the sound is computed, not what it is: kept with the project, never in a preset.
 inline constexpr const char* highQuality = "highQuality";
 } // namespace kelvane::ids
+
+// The same parameters as an enumeration, in the host's order. In a namespace of its own, so its
+// names never shadow the id constants above.
+namespace kelvane::parameters
+{
+#define KELVANE_PARAMETER_ENTRY(name) name,
+enum class Parameter { KELVANE_HOST_PARAMETERS (KELVANE_PARAMETER_ENTRY) };
+#undef KELVANE_PARAMETER_ENTRY
+} // namespace kelvane::parameters
