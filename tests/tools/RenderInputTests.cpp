@@ -56,6 +56,20 @@ juce::MemoryBlock withChunk (juce::MemoryBlock data, const char (&id)[5], juce::
     return out.getMemoryBlock();
 }
 
+// An iXML chunk around the given text, padded to an even length.
+juce::MemoryBlock ixmlChunk (const juce::MemoryBlock& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("iXML", 4);
+    out.writeInt ((int) text.getSize());
+    out.write (text.getData(), text.getSize());
+    if (text.getSize() % 2 != 0)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+const juce::MemoryBlock damagedIxml ("\xfd\x2b\x12\x23\x8c\x3c\xfd\xff\xff\xff\x64\x61\x74\x74\xfc\x61", 16);
+
 juce::MemoryBlock joined (juce::MemoryBlock first, const juce::MemoryBlock& second)
 {
     first.append (second.getData(), second.getSize());
@@ -191,6 +205,10 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
           "damaged: it has two COMM chunks" },
         { "WAV with two format chunks", "fmt.wav", withChunksAt (wavBytes ({}), wavFormatEnd, wavFormat (8), false),
           "damaged: it has two 'fmt' chunks" },
+        // Found by the fuzzer: the framework's reader parses an iXML chunk with its XML parser,
+        // which read past the end of this one.
+        { "WAV with a damaged iXML chunk", "ixml.wav", withChunksAt (wavBytes ({}), wavFormatEnd, ixmlChunk (damagedIxml), false),
+          "damaged: its 'iXML' chunk is not well-formed XML" },
         { "AIFF cut short", "short.aiff", cut (aiff, aiff.getSize() - 4000, 4000), "truncated: its header promises 20000 frames, the file holds 19000" },
         { "FLAC cut short", "short.flac", cut (flac, flac.getSize() / 2, flac.getSize() / 2), "truncated" },
         { "FLAC damaged inside", "bad.flac", flipped (flac, flac.getSize() / 2, 64), "damaged" },
@@ -369,4 +387,17 @@ TEST_F (RenderInput, AnInputSwappedForAPipeDuringABatchIsRefused)
     tooltest::expectRefusal (run, 1, "cannot read later.wav: it is a pipe, not a regular file");
     EXPECT_TRUE (run.out.contains ("rendered 1 of 2 files")) << run.out;
     EXPECT_EQ (tooltest::filesIn (file ("out")), juce::StringArray ({ "long.wav" }));
+}
+
+// Recorders write iXML metadata; well-formed, it is no reason to refuse a file.
+TEST_F (RenderInput, WellFormedMetadataChunksAreRead)
+{
+    const juce::String metadata ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><BWFXML><IXML_VERSION>1.5</IXML_VERSION></BWFXML>");
+    constexpr size_t wavFormatEnd = 12 + 8 + 16;
+    const auto bytes = withChunksAt (wavBytes ({}), wavFormatEnd,
+                                     ixmlChunk ({ metadata.toRawUTF8(), metadata.getNumBytesAsUTF8() }), false);
+    file ("meta.wav").replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto run = render ({ "meta.wav", "out.wav" });
+    EXPECT_EQ (run.exitCode, 0) << run.err;
 }

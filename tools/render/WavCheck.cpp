@@ -1,5 +1,8 @@
 #include "ContainerChecks.h"
 
+#include "shared/SmallFiles.h"
+#include "shared/XmlOutline.h"
+
 namespace kelvane::render
 {
 namespace
@@ -12,6 +15,29 @@ struct Format
     juce::uint16 tag = 0, channels = 0, blockAlign = 0, bits = 0;
     juce::uint32 rate = 0;
 };
+
+// The framework's reader parses these two metadata chunks with its XML parser, which reads past
+// the end of its text on some damaged XML and recurses as deep as the nesting goes: a chunk must
+// be empty or XML that the outline takes, within a size the reader may hold.
+constexpr juce::uint64 maxMetadataChunkBytes = 16 * 1024 * 1024;
+
+bool isParsedMetadata (const juce::String& id) { return id == "iXML" || id == "axml"; }
+
+std::optional<juce::String> metadataProblem (FileBytes& bytes, juce::int64 body, juce::uint64 size)
+{
+    if (size > maxMetadataChunkBytes)
+        return juce::String ("is larger than 16 MB");
+
+    const auto block = bytes.read (body, (size_t) size);
+    if (! block)
+        return juce::String ("cannot be read");
+
+    const auto text = files::textFromBytes (block->getData(), block->getSize());
+    if (text.trim().isEmpty() || xml::outline (text.toStdString()).outline)
+        return {};
+
+    return juce::String ("is not well-formed XML");
+}
 
 std::optional<Format> readFormat (FileBytes& bytes, juce::int64 at, juce::uint32 size, juce::String& error)
 {
@@ -101,6 +127,10 @@ std::optional<AudioFacts> inspectWav (FileBytes& bytes, juce::String& error)
         }
 
         const auto end = body + (juce::int64) size;
+
+        if (isParsedMetadata (id) && end <= bytes.fileSize())
+            if (const auto problem = metadataProblem (bytes, body, size))
+                return error = "damaged: its '" + id + "' chunk " + *problem, std::nullopt;
 
         if (end > bytes.fileSize())
         {
