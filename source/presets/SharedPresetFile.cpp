@@ -260,12 +260,12 @@ UserPresetsSeen changeUserPresets (const juce::File& file, const std::vector<Pre
     const auto target = followLinks (file);
     UserPresetsSeen seen;
 
-    // A folder or a device where the file should be is never locked, moved or replaced.
-    if (const auto now = readUserPresetFile (file);
-        now.status == UserPresetFileContents::Status::unreadable && ! now.isRegularFile)
+    // A folder or a device where the file should be is never locked, moved or replaced; looked at
+    // without reading, since the file is read under the lock below.
+    if (const auto problem = whyNoRegularFile (file))
     {
         applyChanges (seen.presets, changes);
-        seen.unreadable = now.problem;
+        seen.unreadable = *problem;
         seen.notWritten = "it cannot be read and is left as it is";
         return seen;
     }

@@ -179,6 +179,21 @@ std::optional<std::vector<KelvanePreset>> userPresetsFromText (const juce::Strin
     return presetsFromText (text.toStdString(), problem);
 }
 
+std::optional<juce::String> whyNoRegularFile (const juce::File& file)
+{
+    const auto target = followLinks (file);
+    struct stat info {};
+
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT ? std::nullopt
+                               : std::optional<juce::String> ("it cannot be opened (" + juce::String (std::strerror (errno)) + ")");
+
+    if (! S_ISREG (info.st_mode))
+        return whatItIsInstead (info, file, target);
+
+    return std::nullopt;
+}
+
 UserPresetFileContents readUserPresetFile (const juce::File& file)
 {
     using Status = UserPresetFileContents::Status;
@@ -191,12 +206,11 @@ UserPresetFileContents readUserPresetFile (const juce::File& file)
         return contents;
     };
 
-    struct stat info {};
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
-        return errno == ENOENT ? contents : unreadable ("it cannot be opened (" + juce::String (std::strerror (errno)) + ")");
+    if (const auto problem = whyNoRegularFile (file))
+        return unreadable (*problem);
 
-    if (! S_ISREG (info.st_mode))
-        return unreadable (whatItIsInstead (info, file, target));
+    if (! target.existsAsFile())
+        return contents;
 
     contents.isRegularFile = true;
     int openError = 0;

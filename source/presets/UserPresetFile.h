@@ -43,6 +43,10 @@ struct UserPresetFileContents
     bool isRegularFile = false;
 };
 
+// Why the path (through symbolic links) leads to something that can never hold presets: a folder,
+// a device, a loop of links. Nothing for a regular file or no file at all. Looks, never reads.
+std::optional<juce::String> whyNoRegularFile (const juce::File& file);
+
 // Reads the file a path leads to (through symbolic links), never more than maxUserPresetFileBytes.
 UserPresetFileContents readUserPresetFile (const juce::File& file);
 
