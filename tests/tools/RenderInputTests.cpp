@@ -68,13 +68,51 @@ juce::MemoryBlock ixmlChunk (const juce::MemoryBlock& text)
     return out.getMemoryBlock();
 }
 
-const juce::MemoryBlock damagedIxml ("\xfd\x2b\x12\x23\x8c\x3c\xfd\xff\xff\xff\x64\x61\x74\x74\xfc\x61", 16);
-
 juce::MemoryBlock joined (juce::MemoryBlock first, const juce::MemoryBlock& second)
 {
     first.append (second.getData(), second.getSize());
     return first;
 }
+
+// An AIFF chunk (big-endian size) around the given body, padded to an even length.
+juce::MemoryBlock aiffChunk (const char (&id)[5], const juce::MemoryBlock& body)
+{
+    juce::MemoryOutputStream out;
+    out.write (id, 4);
+    out.writeIntBigEndian ((int) body.getSize());
+    out.write (body.getData(), body.getSize());
+    if (body.getSize() % 2 != 0)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// Two markers with Pascal-string names ("a": odd length with its length byte, so no pad; "":
+// one pad byte) and one comment, the shapes recorders write.
+juce::MemoryBlock aiffMarkersAndComment()
+{
+    juce::MemoryOutputStream markers;
+    markers.writeShortBigEndian (2);
+    markers.writeShortBigEndian (1), markers.writeIntBigEndian (100), markers.writeByte (1), markers.writeByte ('a');
+    markers.writeShortBigEndian (2), markers.writeIntBigEndian (200), markers.writeByte (0), markers.writeByte (0);
+
+    juce::MemoryOutputStream comment;
+    comment.writeShortBigEndian (1);
+    comment.writeIntBigEndian (0), comment.writeShortBigEndian (1), comment.writeShortBigEndian (3);
+    comment.write ("hey", 3), comment.writeByte (0);
+
+    return joined (aiffChunk ("MARK", markers.getMemoryBlock()), aiffChunk ("COMT", comment.getMemoryBlock()));
+}
+
+// A count of 60,000 in a chunk that holds one entry: 60,000 entries would be read past it.
+juce::MemoryBlock aiffChunkCountingMoreThanItHolds (const char (&id)[5])
+{
+    juce::MemoryOutputStream body;
+    body.writeShortBigEndian ((short) 60000);
+    body.writeIntBigEndian (0), body.writeIntBigEndian (0);
+    return aiffChunk (id, body.getMemoryBlock());
+}
+
+const juce::MemoryBlock damagedIxml ("\xfd\x2b\x12\x23\x8c\x3c\xfd\xff\xff\xff\x64\x61\x74\x74\xfc\x61", 16);
 
 // Whole chunks put in at a byte offset, the container's own length (RIFF or FORM, at byte 4) grown to hold them.
 juce::MemoryBlock withChunksAt (juce::MemoryBlock data, size_t at, const juce::MemoryBlock& chunks, bool bigEndian)
@@ -203,6 +241,12 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
         // would divide by its frame size of 0 bytes, where the check read the last one.
         { "AIFF with two COMM chunks", "comm.aiff", withChunksAt (aiff, aiffCommonEnd, joined (unreadableCommon, aiffCommon), true),
           "damaged: it has two COMM chunks" },
+        // Found by the fuzzer: the framework's reader believes these counts and read on past the
+        // chunk, building tens of thousands of entries from a 1 KB file for seconds.
+        { "AIFF with too many markers", "mark.aiff", withChunksAt (aiff, aiffCommonEnd, aiffChunkCountingMoreThanItHolds ("MARK"), true),
+          "damaged: its MARK chunk lists more entries than it holds" },
+        { "AIFF with too many comments", "comt.aiff", withChunksAt (aiff, aiffCommonEnd, aiffChunkCountingMoreThanItHolds ("COMT"), true),
+          "damaged: its COMT chunk lists more entries than it holds" },
         { "WAV with two format chunks", "fmt.wav", withChunksAt (wavBytes ({}), wavFormatEnd, wavFormat (8), false),
           "damaged: it has two 'fmt' chunks" },
         // Found by the fuzzer: the framework's reader parses an iXML chunk with its XML parser,
@@ -398,6 +442,12 @@ TEST_F (RenderInput, WellFormedMetadataChunksAreRead)
                                      ixmlChunk ({ metadata.toRawUTF8(), metadata.getNumBytesAsUTF8() }), false);
     file ("meta.wav").replaceWithData (bytes.getData(), bytes.getSize());
 
-    const auto run = render ({ "meta.wav", "out.wav" });
+    EXPECT_EQ (render ({ "meta.wav", "out.wav" }).exitCode, 0);
+
+    // Markers and comments that fit their chunks.
+    constexpr size_t aiffCommonEnd = 12 + 8 + 18;
+    const auto aiff = withChunksAt (encoded ("x.aiff", 16), aiffCommonEnd, aiffMarkersAndComment(), true);
+    file ("marked.aiff").replaceWithData (aiff.getData(), aiff.getSize());
+    const auto run = render ({ "marked.aiff", "out.wav" });
     EXPECT_EQ (run.exitCode, 0) << run.err;
 }

@@ -52,6 +52,36 @@ std::optional<Common> readCommon (FileBytes& bytes, juce::int64 at, juce::uint32
     return c;
 }
 
+// A MARK or COMT chunk counts its entries in its first two bytes. The framework's reader believes
+// that count and reads on past the chunk, so a tiny file could give it tens of thousands of
+// entries; every entry here must lie inside the chunk.
+bool entriesFitTheirChunk (FileBytes& bytes, const juce::String& id, juce::int64 body, juce::int64 end)
+{
+    const auto countField = bytes.read (body, 2);
+    if (body + 2 > end || ! countField)
+        return false;
+
+    const bool markers = id == "MARK";
+    auto at = body + 2;
+
+    for (int entry = 0, count = be16 (*countField, 0); entry < count; ++entry)
+    {
+        // A marker: id (2), position (4), a Pascal string padded to an even length with its
+        // length byte. A comment: time (4), marker id (2), text length (2), text padded to even.
+        const auto fixed = bytes.read (at, markers ? 7 : 8);
+        if (at + (markers ? 7 : 8) > end || ! fixed)
+            return false;
+
+        const auto textLength = markers ? (juce::int64) (*fixed)[6] : (juce::int64) be16 (*fixed, 6);
+        at += markers ? 7 + textLength + ((textLength & 1) == 0 ? 1 : 0)
+                      : 8 + textLength + (textLength & 1);
+        if (at > end)
+            return false;
+    }
+
+    return true;
+}
+
 std::optional<AudioFacts> factsOf (const Common& c, juce::String& error)
 {
     AudioFacts facts;
@@ -99,6 +129,9 @@ std::optional<AudioFacts> inspectAiff (FileBytes& bytes, juce::String& error)
 
         if (id == "COMM" && ! (common = readCommon (bytes, body, size, aifc, error)))
             return {};
+
+        if ((id == "MARK" || id == "COMT") && end <= bytes.fileSize() && ! entriesFitTheirChunk (bytes, id, body, end))
+            return error = "damaged: its " + id + " chunk lists more entries than it holds", std::nullopt;
 
         if (id == "SSND")
         {
