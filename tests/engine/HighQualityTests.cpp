@@ -71,8 +71,12 @@ TEST (HighQuality, FoldsNothingAudibleBackAndKeepsTheHarmonics)
                     << "at " << clean.strongestAliasHz() << " Hz; default " << plain.strongestAliasDbc() << " dBc";
 
                 for (int k = 2; k <= plain.harmonicsBelowNyquist(); ++k)
+                {
                     if (plain.harmonicDbc (k) > -60.0)
+                    {
                         EXPECT_NEAR (clean.harmonicDbc (k), plain.harmonicDbc (k), 1.0) << "harmonic " << k;
+                    }
+                }
             }
 }
 

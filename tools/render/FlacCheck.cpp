@@ -10,6 +10,8 @@ namespace
 {
 struct Decoding
 {
+    explicit Decoding (juce::InputStream& f) : file (f) {}
+
     juce::InputStream& file;
     std::optional<FLAC__StreamMetadata_StreamInfo> info;
     juce::int64 framesDecoded = 0;
@@ -102,7 +104,7 @@ struct DecoderDeleter
 std::optional<AudioFacts> inspectFlac (juce::InputStream& file, juce::String& error)
 {
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder (FLAC__stream_decoder_new());
-    Decoding decoding { file };
+    Decoding decoding (file);
 
     if (decoder == nullptr)
         return error = "cannot start a FLAC decoder", std::nullopt;
