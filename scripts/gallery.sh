@@ -27,6 +27,9 @@ shot spark --theme light --mode SPARK --speed 80 --vent 1 --time 2
 shot off --theme light --mode HIGH --speed 40 --vent 0.6 --off
 shot light-service-panel --theme light --mode MED --speed 60 --vent 0.8 --panel-open
 shot dark-service-panel --theme dark --mode HIGH --speed 70 --vent 1 --duct 0.3 --panel-open --hq
+# A desktop at 200 %: the Small window in 1120 x 840 pixels.
+"$KELVANE_BUILD/tools/kelvane-snapshot" "$gallery/light-small-200.png" --scale 2 --theme light --mode MED --speed 50 \
+    --vent 0.8 --duct 0.3 --time 2
 
 # The HQ pictures: what danger mode makes of a 9 kHz sine, without and with HQ.
 cmake --build "$KELVANE_BUILD" --target kelvane-spectrum

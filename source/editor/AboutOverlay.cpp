@@ -85,8 +85,8 @@ void Kelvane2AudioProcessorEditor::showAboutOverlay()
     dismissAboutOverlay();
 
     aboutOverlay = std::make_unique<AboutOverlay> (aboutText(), [this] { dismissAboutOverlay(); });
-    aboutOverlay->setBounds (getLocalBounds());
     addAndMakeVisible (*aboutOverlay); // added last, so in front of the panel
+    resized();                         // placed over the unit, at its scale
 
     // The button is otherwise drawn by the default look. A button looks up its colours on itself
     // and then in its look, never in its parent, so they go on the button as well as the overlay.

@@ -53,7 +53,6 @@ Kelvane2AudioProcessorEditor::Kelvane2AudioProcessorEditor (Kelvane2AudioProcess
     bindPresetCallbacks();
 
     loadScaleFromFile();
-    ui.scaleIndex = windowScale > 0 ? 1 : 0;
     ui.repaint();
     ui.onScaleChange = [this] (int value) {
         windowScale = value > 0 ? 1 : 0;
@@ -105,24 +104,89 @@ void Kelvane2AudioProcessorEditor::bindParameterCallbacks()
 
 void Kelvane2AudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colours::transparentBlack); }
 
+juce::Rectangle<int> Kelvane2AudioProcessorEditor::unitBounds() const
+{
+    return ui.scaleIndex == 1 ? juce::Rectangle<int> (largeWidth, largeHeight) : juce::Rectangle<int> (smallWidth, smallHeight);
+}
+
+float Kelvane2AudioProcessorEditor::unitScale() const
+{
+    const auto unit = unitBounds();
+    const auto fit = juce::jmin ((float) getWidth() / (float) unit.getWidth(), (float) getHeight() / (float) unit.getHeight());
+    // A window the host made smaller shows the unit at its own size, cut; never shrunk.
+    return juce::jmax (1.0f, fit);
+}
+
 void Kelvane2AudioProcessorEditor::resized()
 {
-    ui.setBounds (getLocalBounds());
+    // The unit is laid out at its own size and drawn through the scale, so every cached picture
+    // is drawn at the screen's resolution and the panel looks the same at every scale.
+    const auto transform = juce::AffineTransform::scale (unitScale());
+    ui.setTransform (transform);
+    ui.setBounds (unitBounds());
 
     if (aboutOverlay != nullptr)
-        aboutOverlay->setBounds (getLocalBounds());
+    {
+        aboutOverlay->setTransform (transform);
+        aboutOverlay->setBounds (unitBounds());
+    }
+}
+
+void Kelvane2AudioProcessorEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    AudioProcessorEditor::setScaleFactor (newScale);
+    applyScale();
+}
+
+float Kelvane2AudioProcessorEditor::scaleLeftToApply() const
+{
+    if (! juce::approximatelyEqual (hostScale, 1.0f))
+        return 1.0f;
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        // On a desktop with screen outputs the framework applies the scale itself.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto applied = display != nullptr ? (float) display->scale : 1.0f;
+        return juce::jmax (1.0f, desktopScale / applied);
+    }
+
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? desktopScale : 1.0f;
 }
 
 void Kelvane2AudioProcessorEditor::applyScale()
 {
-    if (windowScale == 1)
-        setSize (largeWidth, largeHeight);
-    else
-        setSize (smallWidth, smallHeight);
+    // An LV2 host is told the unit's own size (it scales that itself); the window then fills the
+    // area it gets. Everywhere else the window's size is in screen pixels.
+    const auto scale = processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? 1.0f : scaleLeftToApply();
+    const auto size = unitBounds().toFloat() * scale;
+    setSize (juce::roundToInt (size.getWidth()), juce::roundToInt (size.getHeight()));
+}
+
+void Kelvane2AudioProcessorEditor::fillHostArea()
+{
+    const auto scale = scaleLeftToApply();
+    auto* peer = getPeer();
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || scale <= 1.0f || peer == nullptr
+        || getTopLevelComponent() != getParentComponent() || unitScale() >= scale)
+        return;
+
+    if (nativeWindow == nullptr)
+        nativeWindow = std::make_unique<kelvane::desktop::NativeWindow> (peer->getNativeHandle());
+
+    // Only an area that is the scaled size (a GTK host that scaled the request) is filled; in any
+    // other host the window keeps the size it asked for.
+    const auto wanted = (unitBounds().toFloat() * scale).getSmallestIntegerContainer();
+    const auto area = nativeWindow->hostArea();
+    if (area && area->getWidth() >= wanted.getWidth() && area->getHeight() >= wanted.getHeight())
+        nativeWindow->resize (wanted.getWidth(), wanted.getHeight());
 }
 
 void Kelvane2AudioProcessorEditor::timerCallback()
 {
+    fillHostArea();
+
     if (mirrorParameters())
         ui.repaint();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/DesktopScale.h"
 #include "panel/KelvaneUI.h"
 #include "presets/KelvanePreset.h"
 #include "presets/SharedPresetFile.h"
@@ -27,6 +28,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+    // A host's scale (VST3 content scale, LV2 ui:scaleFactor): the framework draws the whole
+    // window through it, so the desktop's own scale is then never applied a second time.
+    void setScaleFactor (float newScale) override;
 
     // Copies the parameters into the panel; true when anything it shows changed.
     bool mirrorParameters();
@@ -77,8 +82,18 @@ public:
 
     static constexpr int smallWidth = 560, smallHeight = 420, largeWidth = 700, largeHeight = 525;
 
+    // The chosen size (Small or Large) in the unit's own pixels, and how many screen pixels each
+    // of them covers now.
+    juce::Rectangle<int> unitBounds() const;
+    float unitScale() const;
+
 private:
     void bindParameterCallbacks();
+    // The desktop's scale that neither the host nor the framework applies to this window.
+    float scaleLeftToApply() const;
+    // An LV2 window in a GTK host at 200 %: the host's area is twice the size the window asked
+    // for, so the window grows to fill it without asking again (the host would double it again).
+    void fillHostArea();
     void bindPresetCallbacks();
     void applyPreset (int combinedIndex);
     std::vector<KelvanePreset> combinedPresets() const;
@@ -112,6 +127,9 @@ private:
     std::optional<kelvane::files::FileStamp> presetFileRead;
     int windowScale = 0;
     bool showTooltips = false;
+    float hostScale = 1.0f;
+    const float desktopScale = kelvane::desktop::userScale();
+    std::unique_ptr<kelvane::desktop::NativeWindow> nativeWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kelvane2AudioProcessorEditor)
 };

@@ -41,7 +41,10 @@ juce::File getTooltipsFile() { return kelvane::files::userDataFolder().getChildF
 void Kelvane2AudioProcessorEditor::loadScaleFromFile()
 {
     if (const auto large = kelvane::settings::readFlag (getScaleFile()))
+    {
         windowScale = *large ? 1 : 0;
+        ui.scaleIndex = windowScale;
+    }
 }
 
 void Kelvane2AudioProcessorEditor::saveScaleToFile() { kelvane::settings::writeFlag (getScaleFile(), windowScale == 1); }

@@ -2,7 +2,8 @@
 """The LV2 window in a GTK host: jalv.gtk3 shows Kelvane's own window (an X11 window embedded in
 GTK, below the host's menu) on a virtual display, with the plug-in running on a dummy JACK server.
 Real pointer events play it; jalv's dump of the messages from the plug-in tells what reached the
-host.
+host. It runs twice: on a plain desktop, and with GDK_SCALE=2 as on a desktop at 200 %, where GTK
+gives the window an area twice the size it asks for and the unit must fill it, drawn at that scale.
 
 Usage: jalv_gtk_window.py LV2_FOLDER PLUGIN_URI [SCREENSHOT_FOLDER]
 
@@ -19,7 +20,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import (FAN, FAN_DRAG_PX, HIGH_BUTTON, LARGE, RETRO_BACKGROUND, SIZE_LABEL, SMALL,  # noqa: E402
+from xsession import (FAN, FAN_DRAG_PX, HIGH_BUTTON, LARGE, RETRO_BACKGROUND, SCREEN, SIZE_LABEL, SMALL,  # noqa: E402
                       Failure, PanelWindow, VirtualDisplay, stop, wait_for)
 
 # Values the host sets when it starts the plug-in (jalv names a parameter by the last part of its
@@ -53,8 +54,8 @@ class Jack:
 class JalvWindow(PanelWindow):
     """jalv.gtk3 with the plug-in, its window on the display and its dump in a log file."""
 
-    def __init__(self, screen, env, uri, log_path):
-        super().__init__(screen, env, RETRO_BACKGROUND)
+    def __init__(self, screen, env, uri, log_path, scale):
+        super().__init__(screen, env, RETRO_BACKGROUND, scale)
         self.log_path = log_path
         self.log = open(log_path, "w")
         # Line-buffered, so that the dump can be read while the host runs.
@@ -107,10 +108,17 @@ def check_layout(failures, what, host, panel, size):
         print(f"{what}: host window {hw} x {hh}, panel {pw} x {ph} below a {menu} px menu")
 
 
+def scaled(size, scale):
+    return size[0] * scale, size[1] * scale
+
+
 def play(window, screenshots):
     failures = []
-    check_layout(failures, "Small", *window.host_and_panel(SMALL), SMALL)
-    window.screenshot(os.path.join(screenshots, "jalv-gtk-small-retro.png"))
+    scale = window.scale
+    suffix = "" if scale == 1 else f"-at-{scale}x"
+    small, large = scaled(SMALL, scale), scaled(LARGE, scale)
+    check_layout(failures, f"Small{suffix}", *window.host_and_panel(small), small)
+    window.screenshot(os.path.join(screenshots, f"jalv-gtk-small-retro{suffix}.png"))
 
     for _ in range(CLICK_ATTEMPTS):
         window.click(HIGH_BUTTON)
@@ -124,10 +132,33 @@ def play(window, screenshots):
         failures.append(f"the fan dragged from {HOST_SPEED} to {DRAGGED_SPEED} did not reach jalv: it reports {window.reported()}")
 
     window.click(SIZE_LABEL)
-    check_layout(failures, "Large", *window.host_and_panel(LARGE), LARGE)
+    check_layout(failures, f"Large{suffix}", *window.host_and_panel(large), large)
     time.sleep(0.5)
-    window.screenshot(os.path.join(screenshots, "jalv-gtk-large-retro.png"))
+    window.screenshot(os.path.join(screenshots, f"jalv-gtk-large-retro{suffix}.png"))
     return failures
+
+
+def session(env, uri, home, screenshots, scale):
+    """One host on its own display and JACK server, the desktop at the given scale."""
+    # A home of its own: the first session leaves the window's size preference at Large.
+    home = os.path.join(home, f"at-{scale}x")
+    os.makedirs(home)
+    env = dict(env, HOME=home)
+    if scale != 1:
+        env["GDK_SCALE"] = str(scale)
+    screen = jack = window = None
+    try:
+        screen = VirtualDisplay((SCREEN[0] * scale, SCREEN[1] * scale))
+        env["DISPLAY"] = screen.name
+        jack = Jack(env, os.path.join(home, "jackd.log"))
+        window = JalvWindow(screen, env, uri, os.path.join(home, "jalv.log"), scale)
+        return play(window, screenshots)
+    except Failure as failure:
+        return [f"at {scale}x: {failure}"]
+    finally:
+        for part in (window, jack, screen):
+            if part is not None:
+                part.close()
 
 
 def main():
@@ -144,29 +175,20 @@ def main():
     for variable in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
         env.pop(variable, None)
 
-    screen = jack = window = None
-    try:
-        screen = VirtualDisplay()
-        env["DISPLAY"] = screen.name
-        jack = Jack(env, os.path.join(home, "jackd.log"))
-        window = JalvWindow(screen, env, uri, os.path.join(home, "jalv.log"))
-        failures = play(window, screenshots)
-    except Failure as failure:
-        failures = [str(failure)]
-    finally:
-        for part in (window, jack, screen):
-            if part is not None:
-                part.close()
+    failures = []
+    for scale in (1, 2):
+        failures += session(env, uri, home, screenshots, scale)
 
     if failures:
-        log = os.path.join(home, "jalv.log")
-        if os.path.exists(log):
-            print("--- jalv.gtk3 output ---\n" + open(log).read(), file=sys.stderr)
+        for scale in (1, 2):
+            log = os.path.join(home, f"at-{scale}x", "jalv.log")
+            if os.path.exists(log):
+                print(f"--- jalv.gtk3 output at {scale}x ---\n" + open(log).read(), file=sys.stderr)
         for failure in failures:
             print("FAILED: " + failure, file=sys.stderr)
     else:
-        print(f"jalv.gtk3 hosted the window: Retro from the host, HIGH and the fan reached jalv, Small to Large; "
-              f"screenshots in {screenshots}")
+        print(f"jalv.gtk3 hosted the window at 100 % and 200 %: Retro from the host, HIGH and the fan reached jalv, "
+              f"Small to Large; screenshots in {screenshots}")
 
     shutil.rmtree(home, ignore_errors=True)
     return 1 if failures else 0

@@ -154,10 +154,11 @@ class VirtualDisplay:
 class PanelWindow:
     """A top-level window on the display that shows the panel somewhere inside it."""
 
-    def __init__(self, screen, env, page_colour=LIGHT_BACKGROUND):
+    def __init__(self, screen, env, page_colour=LIGHT_BACKGROUND, scale=1):
         self.screen = screen
         self.env = env
         self.page_colour = page_colour
+        self.scale = scale  # screen pixels per pixel of the unit: points are in the unit's pixels
         self.window = None
         self.origin = None
 
@@ -192,7 +193,7 @@ class PanelWindow:
         return bounds
 
     def at(self, point):
-        return round(self.origin[0] + point[0]), round(self.origin[1] + point[1])
+        return round(self.origin[0] + point[0] * self.scale), round(self.origin[1] + point[1] * self.scale)
 
     def click(self, point, count=1):
         x, y = self.at(point)
@@ -203,6 +204,7 @@ class PanelWindow:
 
     def drag(self, start, dy, steps=6):
         x, y = self.at(start)
+        dy *= self.scale
         self.xdotool("mousemove", x, y)
         self.xdotool("mousedown", 1)
         for i in range(1, steps + 1):

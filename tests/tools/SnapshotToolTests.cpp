@@ -31,6 +31,9 @@ TEST (SnapshotTool, WritesThePictureAtEitherSize)
     const Row rows[] = {
         { { "--speed", "60", "--theme", "dark" }, 560, 420 },
         { { "--size", "large", "--mode", "HIGH", "--speed", "150", "--panel-open", "--time", "2.5" }, 700, 525 },
+        // A desktop at 200 % and at 125 %: 875 x 656.25 rounds to whole pixels.
+        { { "--scale", "2" }, 1120, 840 },
+        { { "--scale", "1.25", "--size", "large" }, 875, 656 },
     };
 
     for (const auto& row : rows)
@@ -99,6 +102,10 @@ TEST (SnapshotTool, BadInput)
         { "icon too small", { keep.getFullPathName(), "--icon", "4" }, "--icon" },
         { "icon too large", { keep.getFullPathName(), "--icon", "4096" }, "--icon" },
         { "icon not whole", { keep.getFullPathName(), "--icon", "48.5" }, "--icon" },
+        { "scale below 1", { keep.getFullPathName(), "--scale", "0.5" }, "--scale must be a number from 1 to 4" },
+        { "scale above 4", { keep.getFullPathName(), "--scale", "5" }, "--scale" },
+        { "scale not a number", { keep.getFullPathName(), "--scale", "retina" }, "--scale" },
+        { "scale with an icon", { keep.getFullPathName(), "--scale", "2", "--icon", "64" }, "--scale and --icon cannot be used together" },
         { "unknown option", { keep.getFullPathName(), "--sparkle" }, "unknown option" },
         { "output in a missing folder", { folder.getChildFile ("no/such/dir/x.png").getFullPathName() }, "cannot write" },
     };

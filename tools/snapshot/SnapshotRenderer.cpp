@@ -68,7 +68,7 @@ juce::Image render (const Request& request)
 
     panel.servicePanelOpen = request.panelOpen;
     panel.animTime = request.time;
-    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, request.scale);
 }
 
 juce::Image renderIcon (const Request& request)

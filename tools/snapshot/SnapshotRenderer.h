@@ -16,6 +16,7 @@ struct Request
     offline::Settings settings;
     bool panelOpen = false;
     float time = 0.0f;
+    float scale = 1.0f; // screen pixels per pixel of the unit
     int iconSize = 0; // when set, the unit alone in an iconSize x iconSize square
     arguments::Request request = arguments::Request::run;
 };
@@ -23,6 +24,7 @@ struct Request
 // The sizes an icon may have: from the smallest a desktop shows to the largest the icon themes
 // hold, still below the unit's own width at the Large size (above it, scaling would only blur).
 constexpr int minIconSize = 8, maxIconSize = 512;
+constexpr double minScale = 1.0, maxScale = 4.0;
 
 juce::Image render (const Request& request);
 

@@ -19,6 +19,8 @@ juce::String usage()
            "\n"
            "Options:\n"
            "  --size small|large    560 x 420 (default) or 700 x 525\n"
+           "  --scale N             screen pixels per pixel of the unit, from 1 to 4 (default 1;\n"
+           "                        2 is a desktop at 200 %): drawn at that resolution, not enlarged\n"
            "  --theme light|dark|retro\n"
            "  --speed N             fan speed 0 to 166\n"
            "  --mode M              LOW, MED, HIGH or SPARK\n"
@@ -74,6 +76,14 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
                         + juce::String (snapshot::maxIconSize) + ", not '" + value + "'";
             r.iconSize = (int) number;
         }
+        else if (arg == "--scale")
+        {
+            if (reader.value (value, error)
+                && ! arguments::parseNumber (value, snapshot::minScale, snapshot::maxScale, number))
+                error = "--scale must be a number from " + juce::String (snapshot::minScale) + " to "
+                        + juce::String (snapshot::maxScale) + ", not '" + value + "'";
+            r.scale = (float) number;
+        }
         else if (arg == "--panel-open")
             r.panelOpen = true;
         else if (arg == "--time")
@@ -91,6 +101,9 @@ std::optional<snapshot::Request> parse (const juce::StringArray& args, juce::Str
 
     if (positional.size() != 1)
         return error = "expected one OUTPUT.png (see --help)", std::nullopt;
+
+    if (r.iconSize > 0 && r.scale != 1.0f)
+        return error = "--scale and --icon cannot be used together: an icon's size is its pixels", std::nullopt;
 
     if (! positional[0].endsWithIgnoreCase (".png"))
         return error = "OUTPUT must be a .png file, not '" + positional[0] + "'", std::nullopt;
