@@ -8,6 +8,8 @@ namespace
 {
 // The picture sits one pixel in from each edge of its image, so that moving it never reads outside.
 constexpr int border = 1;
+// From this many screen pixels per pixel of the unit, the image trembles by whole screen pixels.
+constexpr float wholePixelTrembleScale = 2.0f;
 
 // `source` moved right and down by fx/256 and fy/256 of a pixel into `dest`, one pixel smaller
 // each way: every pixel is a mix of itself and its left, upper and upper-left neighbours, with
@@ -79,9 +81,12 @@ void StillLayer::drawImage (juce::Graphics& g, juce::Point<float> offset)
         return;
 
     // The offset in 256ths of a screen pixel: whole pixels move the image for free, the rest
-    // is mixed into a moved copy.
-    const auto sx = juce::roundToInt (offset.x * drawnScale * 256.0f);
-    const auto sy = juce::roundToInt (offset.y * drawnScale * 256.0f);
+    // is mixed into a moved copy. On a dense screen a whole screen pixel is already a fraction of
+    // the unit's, fine enough for the tremble, and mixing four times the pixels would cost more
+    // than the rest of the frame.
+    const auto steps = drawnScale >= wholePixelTrembleScale ? 1.0f : 256.0f;
+    const auto sx = juce::roundToInt (offset.x * drawnScale * steps) * (int) (256.0f / steps);
+    const auto sy = juce::roundToInt (offset.y * drawnScale * steps) * (int) (256.0f / steps);
     const auto ix = (int) std::floor ((float) sx / 256.0f), iy = (int) std::floor ((float) sy / 256.0f);
     const auto fx = sx - 256 * ix, fy = sy - 256 * iy;
 

@@ -49,7 +49,8 @@ void paintBench (benchmark::State& state, BenchState s)
     editor.mirrorParameters();
     panel.servicePanelOpen = s.panelOpen;
 
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * s.scale),
+    // An opaque window on Linux paints into an RGB image, which JUCE then puts on the screen.
+    juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * s.scale),
                        juce::roundToInt ((float) editor.getHeight() * s.scale), true);
 
     // One frame first, as on screen: the still layer and the danger stripes are drawn once per size.
