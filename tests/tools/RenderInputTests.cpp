@@ -112,6 +112,17 @@ juce::MemoryBlock aiffChunkCountingMoreThanItHolds (const char (&id)[5])
     return aiffChunk (id, body.getMemoryBlock());
 }
 
+// Two markers in 17 bytes, the first named 255 bytes long: read as a signed byte, that length
+// is -1 and steps back onto the second marker, so the pair seemed to fit.
+juce::MemoryBlock aiffMarkerNamedLongerThanItsChunk()
+{
+    juce::MemoryOutputStream body;
+    body.writeShortBigEndian (2);
+    body.writeShortBigEndian (1), body.writeIntBigEndian (0), body.writeByte ((char) 0xff);
+    body.writeShortBigEndian (2), body.writeIntBigEndian (0), body.writeByte (0), body.writeByte (0);
+    return aiffChunk ("MARK", body.getMemoryBlock());
+}
+
 const juce::MemoryBlock damagedIxml ("\xfd\x2b\x12\x23\x8c\x3c\xfd\xff\xff\xff\x64\x61\x74\x74\xfc\x61", 16);
 
 // Whole chunks put in at a byte offset, the container's own length (RIFF or FORM, at byte 4) grown to hold them.
@@ -244,6 +255,10 @@ TEST_F (RenderInput, DamagedAndUnsupportedFilesAreRefusedByName)
         // Found by the fuzzer: the framework's reader believes these counts and read on past the
         // chunk, building tens of thousands of entries from a 1 KB file for seconds.
         { "AIFF with too many markers", "mark.aiff", withChunksAt (aiff, aiffCommonEnd, aiffChunkCountingMoreThanItHolds ("MARK"), true),
+          "damaged: its MARK chunk lists more entries than it holds" },
+        // Found by the fuzzer: a name length from 128 up was read as a negative number.
+        { "AIFF with a marker name longer than its chunk", "name.aiff",
+          withChunksAt (aiff, aiffCommonEnd, aiffMarkerNamedLongerThanItsChunk(), true),
           "damaged: its MARK chunk lists more entries than it holds" },
         { "AIFF with too many comments", "comt.aiff", withChunksAt (aiff, aiffCommonEnd, aiffChunkCountingMoreThanItHolds ("COMT"), true),
           "damaged: its COMT chunk lists more entries than it holds" },

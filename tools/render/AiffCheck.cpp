@@ -72,7 +72,7 @@ bool entriesFitTheirChunk (FileBytes& bytes, const juce::String& id, juce::int64
         if (at + (markers ? 7 : 8) > end || ! fixed)
             return false;
 
-        const auto textLength = markers ? (juce::int64) (*fixed)[6] : (juce::int64) be16 (*fixed, 6);
+        const auto textLength = markers ? (juce::int64) (juce::uint8) (*fixed)[6] : (juce::int64) be16 (*fixed, 6);
         at += markers ? 7 + textLength + ((textLength & 1) == 0 ? 1 : 0)
                       : 8 + textLength + (textLength & 1);
         if (at > end)
