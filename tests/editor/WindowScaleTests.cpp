@@ -139,6 +139,7 @@ TEST (WindowScale, TheWindowAppliesTheDesktopsScaleWhereNothingElseDoes)
         const LoadedAs standalone (juce::AudioProcessor::wrapperType_Standalone);
         HostedProcessor host;
         Kelvane2AudioProcessorEditor editor (host.processor);
+        editor.getPanel().onScaleChange (0); // Small, whatever an earlier test left saved
         EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (1120, 840)) << "the Standalone under a display without outputs";
         EXPECT_EQ (editor.unitScale(), 2.0f);
         EXPECT_EQ (editor.getPanel().getBounds(), juce::Rectangle<int> (560, 420));
@@ -157,6 +158,7 @@ TEST (WindowScale, TheWindowAppliesTheDesktopsScaleWhereNothingElseDoes)
         const LoadedAs lv2 (juce::AudioProcessor::wrapperType_LV2);
         HostedProcessor host;
         Kelvane2AudioProcessorEditor editor (host.processor);
+        editor.getPanel().onScaleChange (0);
         EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (560, 420));
 
         // When the host's area arrives at twice that, the window fills it, drawn at 2.
@@ -168,6 +170,7 @@ TEST (WindowScale, TheWindowAppliesTheDesktopsScaleWhereNothingElseDoes)
         // Any other format: the host decides.
         HostedProcessor host;
         Kelvane2AudioProcessorEditor editor (host.processor);
+        editor.getPanel().onScaleChange (0);
         EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (560, 420));
     }
 }

@@ -103,3 +103,37 @@ TEST (BlobSprites, KeepOnlyWhatTheLastFrameUsed)
     sprites.endFrame();
     EXPECT_EQ (sprites.spriteCount(), 0u);
 }
+
+// Blobs blended into one picture first and that onto the screen: the same as blending each onto
+// the screen, but for the rounding of the two orders (a level at most per layer of overlap).
+TEST (BlobSprites, ALayerOfBlobsShowsWhatBlendingEachShows)
+{
+    struct Blob { juce::Point<float> centre; float w, h; juce::uint32 argb; };
+    const Blob blobs[] = {
+        { { 30.0f, 30.0f }, 40.0f, 24.0f, 0x2662D6FF }, { { 42.3f, 34.8f }, 37.0f, 21.0f, 0x1870E0F0 },
+        { { 50.0f, 40.0f }, 30.0f, 30.0f, 0xFFFF4020 }, { { 55.5f, 38.2f }, 21.0f, 13.0f, 0x80FFFFFF },
+        { { 20.0f, 55.0f }, 13.0f, 9.0f, 0x03C0E0F0 },  { { 70.0f, 20.0f }, 5.0f, 3.0f, 0x40102030 },
+    };
+
+    for (const auto scale : { 1.0f, 2.0f, 1.5f })
+    {
+        auto layered = striped (100, 70, scale);
+        auto direct = layered.createCopy();
+        const auto draw = [&] (juce::Image& image, bool asLayer)
+        {
+            kelvane::BlobSprites sprites;
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (asLayer)
+                sprites.beginLayer();
+            for (const auto& b : blobs)
+                sprites.fill (g, b.centre, b.w, b.h, juce::Colour (b.argb));
+            if (asLayer)
+                sprites.endLayer (g);
+        };
+        draw (layered, true);
+        draw (direct, false);
+        EXPECT_LE (largestDifference (layered, direct), 3) << "at " << scale;
+        EXPECT_GT (largestDifference (layered, striped (100, 70, scale)), 100) << "the blobs were drawn at " << scale;
+    }
+}

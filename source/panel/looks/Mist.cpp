@@ -183,6 +183,7 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
     const auto bob = variant.bob.at (d);
     const auto sizeScale = variant.sizeScale.at (d);
 
+    mistBlobs.beginLayer();
     for (size_t i = 0; i < mistParticles.size(); i += (size_t) variant.particleStride)
     {
         const auto& p = mistParticles[i];
@@ -213,4 +214,5 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
             mistBlobs.fill (g, { bx, by }, w, h, variant.colour.withAlpha (alpha * blob.alphaShare));
         }
     }
+    mistBlobs.endLayer (g);
 }
