@@ -166,10 +166,12 @@ void Kelvane2AudioProcessorEditor::applyScale()
 
 void Kelvane2AudioProcessorEditor::fillHostArea()
 {
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)
+        return;
+
     const auto scale = scaleLeftToApply();
     auto* peer = getPeer();
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || scale <= 1.0f || peer == nullptr
-        || getTopLevelComponent() != getParentComponent() || unitScale() >= scale)
+    if (scale <= 1.0f || peer == nullptr || getTopLevelComponent() != getParentComponent() || unitScale() >= scale)
         return;
 
     if (nativeWindow == nullptr)

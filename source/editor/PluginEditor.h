@@ -128,7 +128,11 @@ private:
     int windowScale = 0;
     bool showTooltips = false;
     float hostScale = 1.0f;
-    const float desktopScale = kelvane::desktop::userScale();
+    // Asked of the X server only where it is used: no other format applies it.
+    const float desktopScale = processor.wrapperType == juce::AudioProcessor::wrapperType_LV2
+                                       || processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone
+                                   ? kelvane::desktop::userScale()
+                                   : 1.0f;
     std::unique_ptr<kelvane::desktop::NativeWindow> nativeWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kelvane2AudioProcessorEditor)

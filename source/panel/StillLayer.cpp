@@ -84,9 +84,9 @@ void StillLayer::drawImage (juce::Graphics& g, juce::Point<float> offset)
     // is mixed into a moved copy. On a dense screen a whole screen pixel is already a fraction of
     // the unit's, fine enough for the tremble, and mixing four times the pixels would cost more
     // than the rest of the frame.
-    const auto steps = drawnScale >= wholePixelTrembleScale ? 1.0f : 256.0f;
-    const auto sx = juce::roundToInt (offset.x * drawnScale * steps) * (int) (256.0f / steps);
-    const auto sy = juce::roundToInt (offset.y * drawnScale * steps) * (int) (256.0f / steps);
+    const auto inSteps = [dense = drawnScale >= wholePixelTrembleScale] (float screenPixels)
+    { return dense ? 256 * juce::roundToInt (screenPixels) : juce::roundToInt (screenPixels * 256.0f); };
+    const auto sx = inSteps (offset.x * drawnScale), sy = inSteps (offset.y * drawnScale);
     const auto ix = (int) std::floor ((float) sx / 256.0f), iy = (int) std::floor ((float) sy / 256.0f);
     const auto fx = sx - 256 * ix, fy = sy - 256 * iy;
 

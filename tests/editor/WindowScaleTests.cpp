@@ -66,8 +66,7 @@ juce::Image paintedByAHostAt (float scale, bool large)
     juce::Component host;
     host.addAndMakeVisible (*window.editor);
     window.editor->setScaleFactor (scale);
-    host.setSize (host.getLocalArea (window.editor.get(), window.editor->getLocalBounds()).getWidth(),
-                  host.getLocalArea (window.editor.get(), window.editor->getLocalBounds()).getHeight());
+    host.setBounds (host.getLocalArea (window.editor.get(), window.editor->getLocalBounds()));
     return host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
 }
 

@@ -68,13 +68,14 @@ bool entriesFitTheirChunk (FileBytes& bytes, const juce::String& id, juce::int64
     {
         // A marker: id (2), position (4), a Pascal string padded to an even length with its
         // length byte. A comment: time (4), marker id (2), text length (2), text padded to even.
-        const auto fixed = bytes.read (at, markers ? 7 : 8);
-        if (at + (markers ? 7 : 8) > end || ! fixed)
+        const auto fixedBytes = markers ? 7 : 8;
+        const auto fixed = bytes.read (at, (size_t) fixedBytes);
+        if (at + fixedBytes > end || ! fixed)
             return false;
 
         const auto textLength = markers ? (juce::int64) (juce::uint8) (*fixed)[6] : (juce::int64) be16 (*fixed, 6);
-        at += markers ? 7 + textLength + ((textLength & 1) == 0 ? 1 : 0)
-                      : 8 + textLength + (textLength & 1);
+        const auto padding = markers ? 1 - (textLength & 1) : textLength & 1;
+        at += fixedBytes + textLength + padding;
         if (at > end)
             return false;
     }
