@@ -156,7 +156,10 @@ public:
     void drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel);
     void drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> box);
     void drawBodySpark (juce::Graphics& g, juce::Rectangle<float> body, float fanLevel);
+    // The mist blended by the framework onto g, or straight into a still picture's pixels: the same pixels.
     void drawMist (juce::Graphics& g, juce::Rectangle<float> area, float amount, float strain);
+    void drawMist (kelvane::PixelCanvas& canvas, juce::Rectangle<float> area, float amount, float strain);
+    void placeMist (float pixelScale, juce::Rectangle<float> area, float amount, float strain);
 
     // Widgets.
     void drawVerticalSlider (juce::Graphics& g, juce::Rectangle<float> bounds, float value, juce::Colour accent,
@@ -223,6 +226,12 @@ public:
     // A part of a look that moves with the animation clock or shows live data: drawn on every frame
     // over the still picture. It must not be overlapped by anything the look draws after it.
     void drawEveryFrame (juce::Graphics& g, std::function<void (juce::Graphics&)> part);
+
+    // A moving part drawn into the frame's copy of the still picture, under every part above:
+    // `inPicture` while the picture is kept, `onScreen` when the panel draws without it. Nothing
+    // drawn every frame before it may overlap it.
+    void drawIntoStillEveryFrame (juce::Graphics& g, kelvane::StillLayer::PixelPart inPicture,
+                                  std::function<void (juce::Graphics&)> onScreen);
 
     // The danger look's hazard stripes, built once per body size.
     juce::Path hazardStripes;

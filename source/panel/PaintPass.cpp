@@ -12,19 +12,6 @@ namespace
 namespace unit = kelvane::unit;
 using unit::modeSpark;
 constexpr float themeLabelHeight = 11.0f;
-
-// What the still image holds: the rows of the title line and of the body over its drop shadows,
-// with a margin that the vibration (under a pixel) never crosses. Above and below, the page is plain.
-juce::Rectangle<int> stillArea (const kelvane::layout::PageLayout& page, juce::Rectangle<int> bounds)
-{
-    const auto strip = kelvane::layout::titleStrip (page.title);
-    const auto top = juce::jmin (strip.getY(), page.body.getY());
-    const auto bottom = juce::jmax (strip.getBottom(), page.body.getBottom() + kelvane::body::deepestDrop);
-    constexpr int margin = 4;
-    return bounds.withTop ((int) std::floor (top) - margin)
-        .withBottom ((int) std::ceil (bottom) + margin)
-        .getIntersection (bounds);
-}
 } // namespace
 
 using kelvane::drawing::rounded;
@@ -47,7 +34,8 @@ void KelvaneUI::paint (juce::Graphics& g)
 
     if (cacheStillParts)
     {
-        const auto area = stillArea (page, getLocalBounds());
+        // The whole window: the mist falls past the body onto the page, and it is drawn into the image.
+        const auto area = getLocalBounds();
         stillLayer.update (kelvane::StillKey::of (*this), area, g.getInternalContext().getPhysicalPixelScaleFactor(),
                            [this, &page] (juce::Graphics& still) {
                                still.fillAll (lookStyle.background);
@@ -108,6 +96,12 @@ void KelvaneUI::drawTitleAndBody (juce::Graphics& g, juce::Rectangle<float> titl
 void KelvaneUI::drawEveryFrame (juce::Graphics& g, std::function<void (juce::Graphics&)> part)
 {
     stillLayer.drawEveryFrame (g, std::move (part));
+}
+
+void KelvaneUI::drawIntoStillEveryFrame (juce::Graphics& g, kelvane::StillLayer::PixelPart inPicture,
+                                         std::function<void (juce::Graphics&)> onScreen)
+{
+    stillLayer.drawIntoImageEveryFrame (g, std::move (inPicture), onScreen);
 }
 
 void KelvaneUI::drawBody (juce::Graphics& g, juce::Rectangle<float> body, float strain, float fanLevel)

@@ -131,11 +131,6 @@ BarStack retroLouvres (Rect ventArea, float share)
     return { region, numRetroLouvres, pitch, share * pitch };
 }
 
-Rect titleStrip (Rect title)
-{
-    return title.withSizeKeepingCentre (title.getWidth(), juce::jmax (title.getHeight(), themeBoxH));
-}
-
 std::array<Rect, 3> themeLabelBoxes (Rect title, float lightWidth, float darkWidth, float retroWidth)
 {
     const float widths[] = { lightWidth + themeBoxPad, darkWidth + themeBoxPad, retroWidth + themeBoxPad };

@@ -62,9 +62,6 @@ BarStack ventBars (Rect ventArea, float share);
 // The Retro look's ten louvres in the vent area, filling `share` of their pitch.
 BarStack retroLouvres (Rect ventArea, float share);
 
-// Where the title line can draw: the title area, grown to the theme labels' height when it is lower.
-Rect titleStrip (Rect title);
-
 // The three theme-label boxes, right-aligned in the title line, from the label widths.
 std::array<Rect, 3> themeLabelBoxes (Rect title, float lightWidth, float darkWidth, float retroWidth);
 

@@ -1,6 +1,7 @@
 #include "panel/StillLayer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kelvane
 {
@@ -58,6 +59,8 @@ void StillLayer::update (const StillKey& key, juce::Rectangle<int> area, float p
         image = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
 
     everyFrame.clear();
+    everyFramePixels.clear();
+    keptCount = 0; // the new image holds no part yet
     recording = true;
     {
         juce::Graphics g (image);
@@ -79,6 +82,8 @@ void StillLayer::drawImage (juce::Graphics& g, juce::Point<float> offset)
 {
     if (! valid)
         return;
+
+    drawPixelParts();
 
     // The offset in 256ths of a screen pixel: whole pixels move the image for free, the rest
     // is mixed into a moved copy. On a dense screen a whole screen pixel is already a fraction of
@@ -107,10 +112,64 @@ void StillLayer::drawImage (juce::Graphics& g, juce::Point<float> offset)
                                         .translated ((float) drawnArea.getX(), (float) drawnArea.getY()));
 }
 
+void StillLayer::drawPixelParts()
+{
+    putBackWhatPartsCovered();
+    if (everyFramePixels.empty())
+        return;
+
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    // The image's pixel (border, border) shows the area's top-left corner.
+    const auto origin = (drawnArea.getPosition().toFloat() * drawnScale).roundToInt() - juce::Point<int> (border, border);
+    PixelCanvas canvas { pixels, drawnScale, origin, [this, &pixels] (juce::Rectangle<int> area) { keep (pixels, area); } };
+
+    for (const auto& part : everyFramePixels)
+        part (canvas);
+}
+
+void StillLayer::keep (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area)
+{
+    if (keptCount == kept.size())
+        kept.emplace_back();
+
+    auto& k = kept[keptCount++];
+    k.area = area.getIntersection ({ pixels.width, pixels.height });
+    const auto rowBytes = (size_t) (k.area.getWidth() * pixels.pixelStride);
+    k.bytes.resize (rowBytes * (size_t) k.area.getHeight());
+
+    for (int y = 0; y < k.area.getHeight(); ++y)
+        std::memcpy (k.bytes.data() + (size_t) y * rowBytes, pixels.getPixelPointer (k.area.getX(), k.area.getY() + y), rowBytes);
+}
+
+void StillLayer::putBackWhatPartsCovered()
+{
+    if (keptCount == 0)
+        return;
+
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+    // The last kept first: where two parts overlapped, the earlier one kept the image as drawn.
+    while (keptCount > 0)
+    {
+        const auto& k = kept[--keptCount];
+        const auto rowBytes = (size_t) (k.area.getWidth() * pixels.pixelStride);
+        for (int y = 0; y < k.area.getHeight(); ++y)
+            std::memcpy (pixels.getPixelPointer (k.area.getX(), k.area.getY() + y), k.bytes.data() + (size_t) y * rowBytes, rowBytes);
+    }
+}
+
 void StillLayer::drawParts (juce::Graphics& g) const
 {
     for (const auto& part : everyFrame)
         part (g);
+}
+
+void StillLayer::drawIntoImageEveryFrame (juce::Graphics& g, PixelPart part, const Part& onScreen)
+{
+    if (recording)
+        everyFramePixels.push_back (std::move (part));
+    else
+        onScreen (g);
 }
 
 void StillLayer::drawEveryFrame (juce::Graphics& g, Part part)

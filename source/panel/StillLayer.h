@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/BlobSprites.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -9,7 +11,10 @@
 // The panel's picture split in two: what only changes when a value, the size or the look changes is
 // drawn once into an opaque image; the parts that move with the animation clock, or show live data,
 // are recorded while that image is drawn and drawn over it on every frame. A frame then costs one
-// image copy plus the moving parts, instead of every gradient and shape of the unit.
+// image copy plus the moving parts, instead of every gradient and shape of the unit. A moving part
+// that blends straight into pixels (the mist) is drawn into the image itself before it is shown,
+// and what it covered is put back before the next frame: the framework then copies one opaque
+// picture instead of blending a translucent one over it.
 namespace kelvane
 {
 // Everything the still parts are drawn from besides the size: a change in any of them redraws the image.
@@ -45,6 +50,7 @@ class StillLayer
 {
 public:
     using Part = std::function<void (juce::Graphics&)>;
+    using PixelPart = std::function<void (PixelCanvas&)>;
 
     // Draws the image anew with `drawStill` unless it was drawn for this key, size and pixel scale;
     // while `drawStill` runs, parts handed to `drawEveryFrame` are recorded instead of drawn.
@@ -56,6 +62,10 @@ public:
     // than one), drawn into a context that is not moved itself. It covers the whole area, so what
     // was there before is gone.
     void drawImage (juce::Graphics& g, juce::Point<float> offset);
+
+    // A part drawn into the image's pixels on every frame, under the parts drawn over the image:
+    // recorded while the image is being drawn; `onScreen` is drawn at once otherwise.
+    void drawIntoImageEveryFrame (juce::Graphics& g, PixelPart part, const Part& onScreen);
 
     // The recorded parts, in the order they were recorded.
     void drawParts (juce::Graphics& g) const;
@@ -72,8 +82,22 @@ public:
     int timesDrawn() const { return drawCount; }
 
 private:
+    // The pixels under one pixel part's last drawing, to be put back before the next.
+    struct Kept
+    {
+        juce::Rectangle<int> area;
+        std::vector<juce::uint8> bytes;
+    };
+
+    void drawPixelParts();
+    void keep (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area);
+    void putBackWhatPartsCovered();
+
     juce::Image image, moved;
     std::vector<Part> everyFrame;
+    std::vector<PixelPart> everyFramePixels;
+    std::vector<Kept> kept;
+    size_t keptCount = 0;
     StillKey drawnFor;
     juce::Rectangle<int> drawnArea;
     float drawnScale = 0.0f;

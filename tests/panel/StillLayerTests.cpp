@@ -69,11 +69,12 @@ const State stillUnits[] = {
 
 TEST (StillLayer, FrameMatchesDrawingEveryShape)
 {
+    // Frame after frame from one picture: what a frame's mist covered is put back before the next.
     for (const auto& s : stillUnits)
     {
-        for (const auto time : { 0.0f, 1.3f, 2.45f })
+        StillUnit unit (s);
+        for (const auto time : { 0.0f, 1.3f, 2.45f, 0.0f })
         {
-            StillUnit unit (s);
             unit.ui.animTime = time;
             ASSERT_EQ (unit.ui.shakeOffset(), juce::Point<float>()) << s.name;
             EXPECT_EQ (largestDifference (unit.paint (true), unit.paint (false)), 0) << s.name << " at " << time;

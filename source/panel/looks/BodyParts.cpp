@@ -42,7 +42,6 @@ void drawDropShadows (juce::Graphics& g, Rect body, std::initializer_list<Drop> 
     // The casing is opaque and drawn next, so only the rims of the shadows need painting.
     for (const auto& drop : drops)
     {
-        jassert (drop.down <= deepestDrop); // the page's still image ends there
         const auto shadow = body.translated (0, drop.down);
         drawing::paintUnderCover (g, shadow, body, casingCorner, [&] { fillRounded (g, shadow, casingCorner, drop.colour); });
     }
@@ -158,8 +157,8 @@ void drawReadoutEveryFrame (KelvaneUI& ui, juce::Graphics& g, Rect box, juce::Co
 
 void drawMistEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, float amount, float strain)
 {
-    ui.drawEveryFrame (g, [&ui, vent = l.ventArea, amount, strain] (juce::Graphics& frame) {
-        ui.drawMist (frame, vent, amount, strain);
-    });
+    ui.drawIntoStillEveryFrame (
+        g, [&ui, vent = l.ventArea, amount, strain] (PixelCanvas& canvas) { ui.drawMist (canvas, vent, amount, strain); },
+        [&ui, vent = l.ventArea, amount, strain] (juce::Graphics& frame) { ui.drawMist (frame, vent, amount, strain); });
 }
 } // namespace kelvane::body

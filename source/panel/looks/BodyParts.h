@@ -25,9 +25,7 @@ const juce::Colour transparent = juce::Colours::transparentBlack;
 juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, Rect area,
                                std::optional<juce::Colour> middle = std::nullopt);
 
-// A soft copy of the casing, moved down, under it; never further down than deepestDrop.
-constexpr float deepestDrop = 14.0f;
-
+// A soft copy of the casing, moved down, under it.
 struct Drop
 {
     float down;

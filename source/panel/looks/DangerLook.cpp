@@ -51,7 +51,7 @@ body::KeyFace dangerKey (juce::Colour face, juce::Colour outline, float outlineT
 class DangerLook final : public body::BodyLook
 {
 public:
-    explicit DangerLook (KelvaneUI& panel) : BodyLook (panel), heat (heatOf (panel.speed))
+    DangerLook (KelvaneUI& panel, juce::Rectangle<float> bodyArea) : BodyLook (panel), heat (heatOf (panel.speed)), body (bodyArea)
     {
         display = { juce::Colour (0xFF0A0000).withAlpha (0.9f), juce::Colour (0xFF080000), {}, {}, 0.0f,
                     juce::Colour (0xFF400000).withAlpha (0.15f), 0.8f };
@@ -87,11 +87,16 @@ public:
             g.setColour (juce::Colour (0xFFFF3000).withAlpha (0.06f + 0.04f * heat));
             g.fillPath (ui.hazardStripes);
         }
+    }
 
-        // The pulse lies on the casing's edge, clear of everything drawn after it.
+    // The pulse lies on the casing's edge, where the mist falls past it: drawn last, over the mist.
+    void drawVentEveryFrame (juce::Graphics& g, const layout::BodyLayout& l, float strain, float fanLevel) const override
+    {
+        BodyLook::drawVentEveryFrame (g, l, strain, fanLevel);
+
         if (! ui.servicePanelOpen)
         {
-            ui.drawEveryFrame (g, [&panel = ui, bodyArea, heat = heat] (juce::Graphics& frame) {
+            ui.drawEveryFrame (g, [&panel = ui, bodyArea = body, heat = heat] (juce::Graphics& frame) {
                 const auto swing = (0.5f + 0.5f * std::sin (1.5f * panel.animTime)) * (0.5f + 0.5f * heat);
                 drawing::outlineRounded (frame, bodyArea, body::casingCorner,
                                          juce::Colour (0xFFFF1010).withAlpha (0.08f + 0.06f * swing), 2.0f);
@@ -127,6 +132,7 @@ public:
 
 private:
     float heat;
+    juce::Rectangle<float> body;
 };
 } // namespace
 
@@ -138,5 +144,5 @@ void KelvaneUI::drawDangerModeLabel (juce::Graphics& g, juce::Rectangle<float> b
 
 void KelvaneUI::drawBodyDanger (juce::Graphics& g, juce::Rectangle<float> bodyArea, float strain, float fanLevel)
 {
-    body::drawBody (g, bodyArea, DangerLook (*this), strain, fanLevel);
+    body::drawBody (g, bodyArea, DangerLook (*this, bodyArea), strain, fanLevel);
 }

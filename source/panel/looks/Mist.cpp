@@ -156,10 +156,23 @@ void KelvaneUI::seedMist()
 
 void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float amount, float strain)
 {
+    placeMist (g.getInternalContext().getPhysicalPixelScaleFactor(), area, amount, strain);
+    mistBlobs.endLayer (g);
+}
+
+void KelvaneUI::drawMist (kelvane::PixelCanvas& canvas, juce::Rectangle<float> area, float amount, float strain)
+{
+    placeMist (canvas.scale, area, amount, strain);
+    mistBlobs.endLayer (canvas);
+}
+
+void KelvaneUI::placeMist (float pixelScale, juce::Rectangle<float> area, float amount, float strain)
+{
     const auto d = amount;
 
     // Whatever this frame draws, the sprites it did not use go.
-    const juce::ScopeGuard frameDone { [this] { mistBlobs.endFrame(); } };
+    mistBlobs.endFrame();
+    mistBlobs.beginLayer (pixelScale);
 
     const auto look = lookStyle.look;
     const auto found = variantFor (look);
@@ -183,7 +196,6 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
     const auto bob = variant.bob.at (d);
     const auto sizeScale = variant.sizeScale.at (d);
 
-    mistBlobs.beginLayer();
     for (size_t i = 0; i < mistParticles.size(); i += (size_t) variant.particleStride)
     {
         const auto& p = mistParticles[i];
@@ -211,8 +223,7 @@ void KelvaneUI::drawMist (juce::Graphics& g, juce::Rectangle<float> area, float 
             const auto bx = cx + blob.wobbleX * wobbleX;
             const auto by = cy + blob.wobbleY * wobbleY;
 
-            mistBlobs.fill (g, { bx, by }, w, h, variant.colour.withAlpha (alpha * blob.alphaShare));
+            mistBlobs.fill ({ bx, by }, w, h, variant.colour.withAlpha (alpha * blob.alphaShare));
         }
     }
-    mistBlobs.endLayer (g);
 }
