@@ -56,13 +56,32 @@ void KelvaneDSP::designDangerHighPass (FilterPair& single, PrecisePair& precise,
         filters::assign (single, design::makeHighPass (sampleRate, cornerHz, design::q7071));
 }
 
-void KelvaneDSP::runDangerHighPass (FilterPair& single, PrecisePair& precise, juce::dsp::AudioBlock<float>& block,
-                                    int ch)
+// The band's high- and low-pass; at rates where the high-pass runs in double precision, it runs
+// apart, channel by channel.
+void KelvaneDSP::runDangerBand (juce::dsp::AudioBlock<float>& block, int numChannels)
 {
     if (dangerHighPassesPrecise)
-        filters::run (precise, block, ch);
+    {
+        filters::run (dangerBandHighPassPrecise, block, numChannels);
+        filters::run (std::array { &dangerBandLowPass }, block, numChannels);
+    }
     else
-        filters::run (single, block, ch);
+    {
+        filters::run (std::array { &dangerBandHighPass, &dangerBandLowPass }, block, numChannels);
+    }
+}
+
+void KelvaneDSP::runDangerOutputFilters (juce::dsp::AudioBlock<float>& block, int numChannels)
+{
+    if (dangerHighPassesPrecise)
+    {
+        filters::run (std::array { &dangerHighShelf }, block, numChannels);
+        filters::run (dangerDcBlockerPrecise, block, numChannels);
+    }
+    else
+    {
+        filters::run (std::array { &dangerHighShelf, &dangerDcBlocker }, block, numChannels);
+    }
 }
 
 void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float shape,
@@ -71,31 +90,34 @@ void KelvaneDSP::processDanger (juce::dsp::AudioBlock<float>& block, int numChan
     const auto curve = design::dangerShaper (speed);
     const auto numSamples = (int) block.getNumSamples();
     const bool bandLimited = shape > design::dangerBandMinShape;
+    const auto saturate = [&curve] (float* s, int n) { shapers::tubeSaturate (s, n, curve); };
+
+    if (bandLimited)
+    {
+        runDangerBand (block, numChannels);
+
+        if (dangerBandGain > 1.0f + unityTolerance)
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::multiply (block.getChannelPointer ((size_t) ch), dangerBandGain, numSamples);
+    }
+
+    filters::run (std::array { &dangerLowShelf, &dangerMidPeak }, block, numChannels);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* samples = block.getChannelPointer ((size_t) ch);
 
-        if (bandLimited)
-        {
-            runDangerHighPass (dangerBandHighPass, dangerBandHighPassPrecise, block, ch);
-            filters::run (dangerBandLowPass, block, ch);
-
-            if (dangerBandGain > 1.0f + unityTolerance)
-                juce::FloatVectorOperations::multiply (samples, dangerBandGain, numSamples);
-        }
-
-        filters::run (dangerLowShelf, block, ch);
-        filters::run (dangerMidPeak, block, ch);
-        const auto saturate = [&curve] (float* s, int n) { shapers::tubeSaturate (s, n, curve); };
-
         if (hq != nullptr)
             hq->danger.process (samples, numSamples, ch, saturate, shapers::slopeAtZero (curve));
         else
             saturate (samples, numSamples);
+    }
 
-        filters::run (dangerHighShelf, block, ch);
-        runDangerHighPass (dangerDcBlocker, dangerDcBlockerPrecise, block, ch);
+    runDangerOutputFilters (block, numChannels);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = block.getChannelPointer ((size_t) ch);
 
         if (autoGain && dangerMakeupGain < 1.0f - unityTolerance)
             juce::FloatVectorOperations::multiply (samples, dangerMakeupGain, numSamples);

@@ -5,12 +5,11 @@
 // Small operations on the engine's filter pairs: both channels always share one design.
 namespace kelvane::filters
 {
-// Copies a design into the coefficient objects the filters already hold: the filters keep their
-// state and, since the storage was reserved when the objects were made, nothing is allocated.
+// Copies a design into both channels' sections; their memory is kept.
 inline void assign (KelvaneDSP::FilterPair& pair, const design::Biquad& biquad) noexcept
 {
     for (auto& filter : pair)
-        *filter.coefficients = biquad;
+        filter.setCoefficients (biquad);
 }
 
 inline void assign (KelvaneDSP::PrecisePair& pair, const design::PreciseBiquad& biquad) noexcept
@@ -19,26 +18,31 @@ inline void assign (KelvaneDSP::PrecisePair& pair, const design::PreciseBiquad& 
         filter.setCoefficients (biquad);
 }
 
-// A fresh second-order coefficient object and a cleared state (prepare only: it allocates).
-inline void renew (KelvaneDSP::Filter& filter)
+// The block's first channels (at most two) as pointers, for the chains.
+struct ChannelPointers
 {
-    filter.coefficients = new juce::dsp::IIR::Coefficients<float>();
-    filter.reset();
+    std::array<float*, 2> pointers {};
+    int count = 0;
+
+    ChannelPointers (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept : count (numChannels)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            pointers[(size_t) ch] = block.getChannelPointer ((size_t) ch);
+    }
+};
+
+// The pairs in order over every channel of the block, in one pass.
+template <size_t numSections>
+void run (const std::array<KelvaneDSP::FilterPair*, numSections>& pairs, juce::dsp::AudioBlock<float>& block,
+          int numChannels) noexcept
+{
+    const ChannelPointers channels (block, numChannels);
+    runChain (pairs, channels.pointers.data(), channels.pointers.data(), channels.count, (int) block.getNumSamples());
 }
 
-inline void run (KelvaneDSP::Filter& filter, juce::dsp::AudioBlock<float>& block, int ch) noexcept
+inline void run (KelvaneDSP::PrecisePair& pair, juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
 {
-    auto channel = block.getSingleChannelBlock ((size_t) ch);
-    filter.process (juce::dsp::ProcessContextReplacing<float> (channel));
-}
-
-inline void run (KelvaneDSP::FilterPair& pair, juce::dsp::AudioBlock<float>& block, int ch) noexcept
-{
-    run (pair[(size_t) ch], block, ch);
-}
-
-inline void run (KelvaneDSP::PrecisePair& pair, juce::dsp::AudioBlock<float>& block, int ch) noexcept
-{
-    pair[(size_t) ch].process (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
+    for (int ch = 0; ch < numChannels; ++ch)
+        pair[(size_t) ch].process (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
 }
 } // namespace kelvane::filters

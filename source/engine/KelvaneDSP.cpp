@@ -78,7 +78,7 @@ void KelvaneDSP::prepare (double rate, int, int)
 
 void KelvaneDSP::renewFilters (int channel)
 {
-    forEachFilterPair ([channel] (FilterPair& pair) { filters::renew (pair[(size_t) channel]); });
+    forEachFilterPair ([channel] (FilterPair& pair) { pair[(size_t) channel] = Filter(); });
 }
 
 void KelvaneDSP::updateCoeffs (int speed, int mode, float shape)

@@ -8,14 +8,15 @@
 #include "engine/HighQuality.h"
 #include "engine/KelvaneDesign.h"
 #include "engine/PreciseBiquad.h"
+#include "engine/StereoBiquads.h"
 
 // The whole signal path: a fixed set of biquads, waveshapers and one envelope follower arranged
 // into the plain, danger and spark chains. Knows nothing of the processor or the panel.
 class KelvaneDSP
 {
 public:
-    using Filter = juce::dsp::IIR::Filter<float>;
-    using FilterPair = std::array<Filter, 2>;
+    using Filter = kelvane::filters::Biquad;
+    using FilterPair = kelvane::filters::BiquadPair;
     using CoefficientsPtr = juce::dsp::IIR::Coefficients<float>::Ptr;
     using PrecisePair = std::array<kelvane::filters::PreciseBiquad, 2>;
 
@@ -53,6 +54,8 @@ private:
     // The filter groups, each listed once: the plain design's presence filters (the duct bell,
     // which SPARK runs too, stands apart) and the danger design's six pairs.
     std::array<FilterPair*, 4> presencePairs() noexcept { return { &presenceShelf, &presencePeak, &presenceDip, &topLowPass }; }
+    // What the plain chain runs between its shapers, in order.
+    std::array<FilterPair*, 5> plainFilters() noexcept { return { &ductBell, &presenceShelf, &presencePeak, &presenceDip, &topLowPass }; }
 
     std::array<FilterPair*, 6> dangerPairs() noexcept
     {
@@ -77,7 +80,8 @@ private:
     void designPlain (int speed, int mode);
     void clearDangerFilters();
     void designDangerHighPass (FilterPair& single, PrecisePair& precise, float cornerHz);
-    void runDangerHighPass (FilterPair& single, PrecisePair& precise, juce::dsp::AudioBlock<float>& block, int ch);
+    void runDangerBand (juce::dsp::AudioBlock<float>& block, int numChannels);
+    void runDangerOutputFilters (juce::dsp::AudioBlock<float>& block, int numChannels);
 
     using HighQuality = kelvane::quality::HighQualityShapers;
     // The shapers at raised rates while high quality is on, else nothing; a chain that enters (or

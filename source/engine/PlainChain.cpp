@@ -25,10 +25,13 @@ void KelvaneDSP::processPlain (juce::dsp::AudioBlock<float>& block, int numChann
                                        shapers::blendSlopeAtZero (inputShaperShare * b));
         else if (shaping)
             inputShape (samples, numSamples);
+    }
 
-        filters::run (ductBell, block, ch);
-        for (auto* pair : presencePairs())
-            filters::run (*pair, block, ch);
+    filters::run (plainFilters(), block, numChannels);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = block.getChannelPointer ((size_t) ch);
 
         if (hq != nullptr)
         {

@@ -49,8 +49,7 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
     const Detector detector { sparkAttack, 1.0f - sparkAttack, sparkRelease };
     const auto shaperShare = speed != 0 ? sparkShaperShare * b : 0.0f;
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        filters::run (ductBell, block, ch);
+    filters::run (std::array { &ductBell }, block, numChannels);
 
     if (numSamples == 0)
         return;
@@ -71,13 +70,9 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
         const auto length = std::min (chunkSamples, numSamples - start);
         const auto chunk = block.getSubBlock ((size_t) start, (size_t) length);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* highChannel[] = { high[ch] };
-            juce::dsp::AudioBlock<float> highBlock (highChannel, 1, (size_t) length);
-            const auto input = chunk.getSingleChannelBlock ((size_t) ch);
-            sparkHighPass[(size_t) ch].process (juce::dsp::ProcessContextNonReplacing<float> (input, highBlock));
-        }
+        const filters::ChannelPointers input (chunk, numChannels);
+        float* highChannels[] = { high[0], high[1] };
+        filters::runChain (std::array { &sparkHighPass }, input.pointers.data(), highChannels, numChannels, length);
 
         if (numChannels == 2)
             detector.follow<2> (high, envelope, env, length);
@@ -132,12 +127,10 @@ void KelvaneDSP::processSparkRaised (juce::dsp::AudioBlock<float>& block, int nu
         for (int start = 0; start < numSamples; start += chunkSamples)
         {
             const auto length = std::min (chunkSamples, numSamples - start);
-            float* highChannel[] = { high };
-            juce::dsp::AudioBlock<float> highBlock (highChannel, 1, (size_t) length);
-            const auto input = block.getSingleChannelBlock ((size_t) ch).getSubBlock ((size_t) start, (size_t) length);
-            sparkHighPass[(size_t) ch].process (juce::dsp::ProcessContextNonReplacing<float> (input, highBlock));
+            auto* input = block.getChannelPointer ((size_t) ch) + start;
+            sparkHighPass[(size_t) ch].process (input, high, length);
 
-            hq.spark.processWithSide (input.getChannelPointer (0), high, length, ch, liftAndShape, slope, slope * intensity);
+            hq.spark.processWithSide (input, high, length, ch, liftAndShape, slope, slope * intensity);
         }
 
         hq.padChain (design::Regime::spark, block.getChannelPointer ((size_t) ch), numSamples, ch);

@@ -44,7 +44,7 @@ public:
     // The normalised coefficients b0 b1 b2 a1 a2 of one channel of a pair.
     std::vector<float> coefficients (Pair p, int ch = 0)
     {
-        auto& c = pair (p)[(size_t) ch].coefficients->coefficients;
+        const auto& c = pair (p)[(size_t) ch].coefficients;
         return { c.begin(), c.end() };
     }
 
@@ -53,7 +53,7 @@ public:
     {
         for (auto& filter : pair (p))
         {
-            *filter.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (48000.0, 1000.0f, 0.7f);
+            filter.setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (48000.0, 1000.0f, 0.7f));
             filter.processSample (0.5f);
             filter.processSample (-0.25f);
         }
@@ -69,8 +69,8 @@ public:
     }
 
     // Marks the duct bell so a later redesign can be seen.
-    void markDesign() { dsp.ductBell[0].coefficients->coefficients.set (0, 12345.0f); }
-    bool designMarkSurvived() { return dsp.ductBell[0].coefficients->coefficients[0] == 12345.0f; }
+    void markDesign() { dsp.ductBell[0].coefficients[0] = 12345.0f; }
+    bool designMarkSurvived() { return dsp.ductBell[0].coefficients[0] == 12345.0f; }
 
     double sampleRate() const { return dsp.sampleRate; }
     double maxFilterFreq() const { return dsp.maxFilterFreq; }
