@@ -1,4 +1,5 @@
-"""Summarises the two benchmark runs: overhead ratios per regime and cost next to the peers."""
+"""Summarises the benchmark runs: overhead ratios per regime, cost next to the peers and, given a
+third run, instances per core with idle's cost next to busy's."""
 import json
 import sys
 
@@ -28,3 +29,29 @@ for block in ("64", "512"):
         print(f"  {name:30s} {ns:8.2f} ns   {ratios}")
     for name, ns in sorted(others.items()):
         print(f"  {name:30s} {ns:8.2f} ns")
+
+if len(sys.argv) > 3:
+    with open(sys.argv[3]) as f:
+        runs = json.load(f)["benchmarks"]
+    per_core = {}
+    print("\nmany instances through JUCE's hosting, run round-robin on one thread: how many one core runs")
+    for r in runs:
+        if r.get("run_type") == "aggregate":
+            continue
+        if r.get("error_occurred"):
+            print(f"instances per core: {r['name']} failed: {r.get('error_message', '')}")
+        else:
+            per_core[r["name"]] = r["N_per_core"]
+            print(f"instances per core: {r['name']} {round(r['N_per_core'])}")
+
+    # Cost per instance is the inverse of instances per core; the goal is idle within 5 % of busy.
+    for fmt in ("vst3", "lv2"):
+        for block in ("64", "512"):
+            idle, busy = per_core.get(f"{fmt}/idle/{block}"), per_core.get(f"{fmt}/high99/{block}")
+            if idle and busy:
+                print(f"idle cost: {fmt}/{block} {100 * busy / idle:.1f} % of busy high99 (goal <= 5 %)")
+    for name, n in per_core.items():
+        if name.endswith("_idle/64") or name.endswith("_idle/512"):
+            busy = per_core.get(name.replace("_idle/", "/"))
+            if busy:
+                print(f"idle cost: {name.replace('_idle/', '/')} {100 * busy / n:.1f} % of busy")
