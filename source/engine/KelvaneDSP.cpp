@@ -18,6 +18,27 @@ float onePoleCoefficient (double rate, double seconds)
     return std::exp (-1.0f / (float) (seconds * rate));
 }
 
+bool isSilent (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
+{
+    float loudest = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* samples = block.getChannelPointer ((size_t) ch);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            loudest = std::max (loudest, std::abs (samples[i]));
+    }
+    return loudest == 0.0f;
+}
+
+template <typename Pair>
+bool settled (const Pair& pair, int numChannels) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! pair[(size_t) ch].isSettled())
+            return false;
+    return true;
+}
+
 KelvaneDSP::CoefficientsPtr makeCurveSet (const design::Biquad& placeholder)
 {
     return new juce::dsp::IIR::Coefficients<float> (placeholder);
@@ -167,6 +188,11 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
     auto* hq = highQualityFor (highQuality, regime, numChannels);
     const auto numSamples = (int) block.getNumSamples();
 
+    // Most tracks of a large session are silent most of the time: once the chain has rung out,
+    // a silent block is its own output (the whole chain would give exact zeros and change nothing).
+    if (hq == nullptr && skipSettledSilence && isSilent (block, numChannels) && hasSettled (regime, numChannels, shape))
+        return;
+
     if (hq != nullptr)
         for (int ch = 0; ch < numChannels; ++ch)
             hq->remember (block.getChannelPointer ((size_t) ch), numSamples, ch);
@@ -184,6 +210,35 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
             hq->coverWarmUp (block.getChannelPointer ((size_t) ch), numSamples, ch);
         hq->advanceWarmUp (numSamples);
     }
+}
+
+bool KelvaneDSP::hasSettled (design::Regime regime, int numChannels, float shape) const noexcept
+{
+    const auto allSettled = [numChannels] (auto... pairs) { return (settled (*pairs, numChannels) && ...); };
+
+    switch (regime)
+    {
+        case design::Regime::plain:
+            return allSettled (&ductBell, &presenceShelf, &presencePeak, &presenceDip, &topLowPass);
+
+        case design::Regime::spark:
+            return allSettled (&ductBell, &sparkHighPass) && sparkEnvelope[0] == 0.0f
+                   && (numChannels < 2 || sparkEnvelope[1] == 0.0f);
+
+        case design::Regime::danger:
+        {
+            // The band's filters only run while the duct shapes a band.
+            const auto bandRuns = shape > design::dangerBandMinShape;
+            const auto bandHighPassSettled = dangerHighPassesPrecise ? allSettled (&dangerBandHighPassPrecise)
+                                                                     : allSettled (&dangerBandHighPass);
+            const auto dcBlockerSettled = dangerHighPassesPrecise ? allSettled (&dangerDcBlockerPrecise)
+                                                                  : allSettled (&dangerDcBlocker);
+            return (! bandRuns || (bandHighPassSettled && allSettled (&dangerBandLowPass))) && dcBlockerSettled
+                   && allSettled (&dangerLowShelf, &dangerMidPeak, &dangerHighShelf);
+        }
+    }
+
+    return false;
 }
 
 KelvaneDSP::HighQuality* KelvaneDSP::highQualityFor (bool highQuality, design::Regime regime, int numChannels) noexcept

@@ -83,6 +83,10 @@ private:
     void runDangerBand (juce::dsp::AudioBlock<float>& block, int numChannels);
     void runDangerOutputFilters (juce::dsp::AudioBlock<float>& block, int numChannels);
 
+    // True when the regime's filters, and in SPARK its detector, hold nothing: silence in then
+    // gives exactly silence out, and the block can be left as it is.
+    bool hasSettled (kelvane::design::Regime regime, int numChannels, float shape) const noexcept;
+
     using HighQuality = kelvane::quality::HighQualityShapers;
     // The shapers at raised rates while high quality is on, else nothing; a chain that enters (or
     // high quality switching on) starts them from silence.
@@ -94,6 +98,8 @@ private:
     void processSpark (juce::dsp::AudioBlock<float>& block, int numChannels, int speed, float b, HighQuality* hq);
     void processSparkRaised (juce::dsp::AudioBlock<float>& block, int numChannels, float intensity, float shaperShare,
                              HighQuality& hq);
+
+    bool skipSettledSilence = true; // off only in the tests that compare both paths
 
     double sampleRate = 44100.0;
     double maxFilterFreq = 22000.0; // ceiling for every designed corner at this rate

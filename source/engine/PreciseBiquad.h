@@ -26,6 +26,7 @@ public:
     }
 
     void reset() noexcept { s1 = s2 = 0.0; }
+    bool isSettled() const noexcept { return s1 == 0.0 && s2 == 0.0; }
 
     // Transposed direct form II, and a state below the flush level cleared after the block, both as
     // JUCE's filters do: silence in gives exact silence out once the filter has rung out.

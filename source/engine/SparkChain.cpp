@@ -93,7 +93,11 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
+    {
+        // Cleared below the filters' flush level as they are, so that a silent track comes to rest.
         sparkEnvelope[ch] = env[ch];
+        juce::dsp::util::snapToZero (sparkEnvelope[ch]);
+    }
 }
 
 // The high band is still filtered at the host's rate; the detector, the lift and the final shaper
@@ -134,5 +138,6 @@ void KelvaneDSP::processSparkRaised (juce::dsp::AudioBlock<float>& block, int nu
         }
 
         hq.padChain (design::Regime::spark, block.getChannelPointer ((size_t) ch), numSamples, ch);
+        juce::dsp::util::snapToZero (env);
     }
 }

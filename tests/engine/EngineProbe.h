@@ -72,6 +72,13 @@ public:
     void markDesign() { dsp.ductBell[0].coefficients[0] = 12345.0f; }
     bool designMarkSurvived() { return dsp.ductBell[0].coefficients[0] == 12345.0f; }
 
+    // Every block through the whole chain, silent or not: the reference for the silent shortcut.
+    void alwaysRunTheWholeChain() { dsp.skipSettledSilence = false; }
+    bool hasSettled (int speed, int mode, float shape, int channels) const
+    {
+        return dsp.hasSettled (kelvane::design::regimeFor (speed, mode), channels, shape);
+    }
+
     double sampleRate() const { return dsp.sampleRate; }
     double maxFilterFreq() const { return dsp.maxFilterFreq; }
     int lastSpeed() const { return dsp.lastSpeed; }
