@@ -18,16 +18,17 @@ float onePoleCoefficient (double rate, double seconds)
     return std::exp (-1.0f / (float) (seconds * rate));
 }
 
+// Every sample zero; anything else, NaN included, is sound.
 bool isSilent (const juce::dsp::AudioBlock<float>& block, int numChannels) noexcept
 {
-    float loudest = 0.0f;
+    int sounding = 0;
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const auto* samples = block.getChannelPointer ((size_t) ch);
         for (size_t i = 0; i < block.getNumSamples(); ++i)
-            loudest = std::max (loudest, std::abs (samples[i]));
+            sounding += samples[i] != 0.0f ? 1 : 0;
     }
-    return loudest == 0.0f;
+    return sounding == 0;
 }
 
 template <typename Pair>
@@ -181,9 +182,6 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
     if (numChannels == 0)
         return;
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        guard::silenceWildSamples (block.getChannelPointer ((size_t) ch), (int) block.getNumSamples());
-
     const auto regime = design::regimeFor (speed, mode);
     auto* hq = highQualityFor (highQuality, regime, numChannels);
     const auto numSamples = (int) block.getNumSamples();
@@ -192,6 +190,9 @@ void KelvaneDSP::process (juce::dsp::AudioBlock<float> block, int speed, int mod
     // a silent block is its own output (the whole chain would give exact zeros and change nothing).
     if (hq == nullptr && skipSettledSilence && isSilent (block, numChannels) && hasSettled (regime, numChannels, shape))
         return;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        guard::silenceWildSamples (block.getChannelPointer ((size_t) ch), numSamples);
 
     if (hq != nullptr)
         for (int ch = 0; ch < numChannels; ++ch)
