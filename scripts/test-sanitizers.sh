@@ -11,15 +11,15 @@ tsan_build="$KELVANE_ROOT/build-tsan"
 suppressions="$KELVANE_ROOT/scripts/sanitizers"
 
 # Optimised lightly, with line tables only: reports name files and lines, the build stays quick.
-# NDEBUG as in the release build, so the code under test is the code that ships.
+# NDEBUG as in the release build, so the code under test is the code that ships. The flags reach
+# our targets through the build's KELVANE_SANITIZE (see CMakeLists.txt); the global flag variables
+# are emptied, in case a folder still holds them from an older configuration.
 sanitized_configure() {
-    local folder=$1 flags="$2 -fno-omit-frame-pointer"
-    cmake -S "$KELVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKELVANE_BUILD_BENCHMARKS=OFF \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-        -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
+    local folder=$1 flags="$2"
+    cmake -S "$KELVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKELVANE_BUILD_BENCHMARKS=OFF -DKELVANE_SANITIZE="$flags" \
+        -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= \
+        -DCMAKE_MODULE_LINKER_FLAGS= >/dev/null
 }
 
 # Casting a float that does not fit into an int is undefined too, and -fsanitize=undefined leaves it out.
@@ -37,6 +37,6 @@ cmake --build "$asan_build" -j "$(kelvane_jobs)"
 ctest --test-dir "$asan_build" --output-on-failure -j "$(kelvane_jobs)" -E '^GoldenRenders\.|^package$' "$@"
 
 sanitized_configure "$tsan_build" "-fsanitize=thread"
-cmake --build "$tsan_build" -j "$(kelvane_jobs)" --target kelvane-tests
+cmake --build "$tsan_build" -j "$(kelvane_jobs)" --target kelvane-thread-tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp" \
-    "$tsan_build/tests/kelvane-tests" --gtest_filter='*Threads.*'
+    "$tsan_build/tests/kelvane-thread-tests"

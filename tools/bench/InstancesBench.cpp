@@ -1,7 +1,7 @@
 // How many instances of a plug-in one core runs in real time, as a host runs a session: many
 // instances loaded through JUCE's hosting, each with its own input buffer refilled every block, all
 // processed one after another on one thread. Kelvane in both formats next to two peer LV2 effects.
-#include <benchmark/benchmark.h>
+#include "bench/BenchMain.h"
 
 #include "host/PluginHost.h"
 
@@ -220,10 +220,5 @@ const bool registered = [] {
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    running.reset();
-    return 0;
+    return runHostingBenchmarks (argc, argv, [] { running.reset(); });
 }

@@ -1,6 +1,6 @@
 // Kelvane's LV2 bundle next to two effects a Linux user might pick instead, all loaded through
 // JUCE's LV2 hosting and timed on the same stereo buffers.
-#include <benchmark/benchmark.h>
+#include "bench/BenchMain.h"
 
 #include "host/PluginHost.h"
 
@@ -94,11 +94,4 @@ const bool registered = [] {
 }();
 } // namespace
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main (int argc, char** argv) { return runHostingBenchmarks (argc, argv); }
