@@ -228,13 +228,13 @@ bool KelvaneDSP::hasSettled (design::Regime regime, int numChannels, float shape
 
         case design::Regime::danger:
         {
-            // The band's filters only run while the duct shapes a band.
+            // The band's filters only run while the duct shapes a band; each high-pass runs in the
+            // precision the rate asks for.
             const auto bandRuns = shape > design::dangerBandMinShape;
-            const auto bandHighPassSettled = dangerHighPassesPrecise ? allSettled (&dangerBandHighPassPrecise)
-                                                                     : allSettled (&dangerBandHighPass);
-            const auto dcBlockerSettled = dangerHighPassesPrecise ? allSettled (&dangerDcBlockerPrecise)
-                                                                  : allSettled (&dangerDcBlocker);
-            return (! bandRuns || (bandHighPassSettled && allSettled (&dangerBandLowPass))) && dcBlockerSettled
+            const auto highPassSettled = [&] (const FilterPair& single, const PrecisePair& precise)
+            { return dangerHighPassesPrecise ? allSettled (&precise) : allSettled (&single); };
+            return (! bandRuns || (highPassSettled (dangerBandHighPass, dangerBandHighPassPrecise) && allSettled (&dangerBandLowPass)))
+                   && highPassSettled (dangerDcBlocker, dangerDcBlockerPrecise)
                    && allSettled (&dangerLowShelf, &dangerMidPeak, &dangerHighShelf);
         }
     }

@@ -127,6 +127,26 @@ void StillLayer::drawPixelParts()
         part (canvas);
 }
 
+namespace
+{
+// Copies `area` of the pixels row by row between the image and a packed buffer, either way.
+enum class Copy { outOfImage, intoImage };
+
+void copyRows (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::uint8* buffer, Copy direction)
+{
+    const auto rowBytes = (size_t) (area.getWidth() * pixels.pixelStride);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        auto* row = pixels.getPixelPointer (area.getX(), area.getY() + y);
+        auto* packed = buffer + (size_t) y * rowBytes;
+        if (direction == Copy::outOfImage)
+            std::memcpy (packed, row, rowBytes);
+        else
+            std::memcpy (row, packed, rowBytes);
+    }
+}
+} // namespace
+
 void StillLayer::keep (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area)
 {
     if (keptCount == kept.size())
@@ -134,11 +154,8 @@ void StillLayer::keep (const juce::Image::BitmapData& pixels, juce::Rectangle<in
 
     auto& k = kept[keptCount++];
     k.area = area.getIntersection ({ pixels.width, pixels.height });
-    const auto rowBytes = (size_t) (k.area.getWidth() * pixels.pixelStride);
-    k.bytes.resize (rowBytes * (size_t) k.area.getHeight());
-
-    for (int y = 0; y < k.area.getHeight(); ++y)
-        std::memcpy (k.bytes.data() + (size_t) y * rowBytes, pixels.getPixelPointer (k.area.getX(), k.area.getY() + y), rowBytes);
+    k.bytes.resize ((size_t) (k.area.getWidth() * pixels.pixelStride * k.area.getHeight()));
+    copyRows (pixels, k.area, k.bytes.data(), Copy::outOfImage);
 }
 
 void StillLayer::putBackWhatPartsCovered()
@@ -151,10 +168,8 @@ void StillLayer::putBackWhatPartsCovered()
     // The last kept first: where two parts overlapped, the earlier one kept the image as drawn.
     while (keptCount > 0)
     {
-        const auto& k = kept[--keptCount];
-        const auto rowBytes = (size_t) (k.area.getWidth() * pixels.pixelStride);
-        for (int y = 0; y < k.area.getHeight(); ++y)
-            std::memcpy (pixels.getPixelPointer (k.area.getX(), k.area.getY() + y), k.bytes.data() + (size_t) y * rowBytes, rowBytes);
+        auto& k = kept[--keptCount];
+        copyRows (pixels, k.area, k.bytes.data(), Copy::intoImage);
     }
 }
 

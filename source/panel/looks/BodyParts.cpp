@@ -157,8 +157,8 @@ void drawReadoutEveryFrame (KelvaneUI& ui, juce::Graphics& g, Rect box, juce::Co
 
 void drawMistEveryFrame (KelvaneUI& ui, juce::Graphics& g, const layout::BodyLayout& l, float amount, float strain)
 {
-    ui.drawIntoStillEveryFrame (
-        g, [&ui, vent = l.ventArea, amount, strain] (PixelCanvas& canvas) { ui.drawMist (canvas, vent, amount, strain); },
-        [&ui, vent = l.ventArea, amount, strain] (juce::Graphics& frame) { ui.drawMist (frame, vent, amount, strain); });
+    // Into the still picture's pixels, or onto the screen when the panel draws without it.
+    const auto mist = [&ui, vent = l.ventArea, amount, strain] (auto& target) { ui.drawMist (target, vent, amount, strain); };
+    ui.drawIntoStillEveryFrame (g, mist, mist);
 }
 } // namespace kelvane::body
