@@ -13,7 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     clang libclang-rt-dev llvm
     fonts-dejavu-core
-    xvfb xdotool python3 python3-xlib
+    xvfb xdotool python3 python3-xlib gdb
     calf-plugins x42-plugins
     jalv jackd2 jack-tools desktop-file-utils
     ardour

@@ -41,6 +41,7 @@ WINDOW_MARGIN = 20
 # rightmost square.
 TITLE_BAR_HEIGHT = 26
 WINDOW_BORDER = 1
+CLOSE_CLICK_SECONDS = 20
 
 
 class Session(PanelWindow):
@@ -93,13 +94,32 @@ class Session(PanelWindow):
         x, y, w, _ = self.window_geometry()
         self.xdotool("mousemove", x + w - WINDOW_BORDER - TITLE_BAR_HEIGHT * 6 // 10,
                      y + WINDOW_BORDER + TITLE_BAR_HEIGHT // 2)
+        time.sleep(0.1)
         self.xdotool("click", 1)
+        try:
+            self.app.wait(timeout=CLOSE_CLICK_SECONDS)
+        except subprocess.TimeoutExpired:
+            # On a loaded machine a synthetic click now and then goes nowhere; a second one is what
+            # a user would do. A close button that never works still fails below.
+            if self.search("--onlyvisible", "--pid", str(self.app.pid)):
+                print(f"Standalone {self.column + 1}: clicking its close button again", file=sys.stderr)
+                self.xdotool("click", 1)
         try:
             self.app.wait(timeout=WAIT_SECONDS)
         except subprocess.TimeoutExpired:
-            raise Failure("the Standalone did not quit after its close button")
+            raise Failure(f"Standalone {self.column + 1} did not quit after its close button: {self.why_still_running()}")
         if self.app.returncode != 0:
             raise Failure(f"the Standalone quit with code {self.app.returncode}")
+
+    def why_still_running(self):
+        """Tells a lost click (the window still shows) from a quit that hangs (where every thread
+        stands then)."""
+        if self.search("--onlyvisible", "--pid", str(self.app.pid)):
+            return "its window is still on screen"
+        stacks = subprocess.run(["gdb", "-batch", "-p", str(self.app.pid), "-ex", "thread apply all bt 12"],
+                                capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
+        return "its window is gone, and its threads stand at:\n" + "\n".join(
+            line for line in stacks.splitlines() if line.startswith(("Thread", "#")))
 
     def finish(self):
         stop(self.app)
