@@ -1,4 +1,5 @@
 #include "engine/FilterPairs.h"
+#include "engine/SparkPass.h"
 #include "engine/Waveshapers.h"
 
 #include <cmath>
@@ -20,24 +21,6 @@ struct Detector
         const auto level = std::abs (high);
         return level > env ? attack * env + riseShare * level : env * release;
     }
-
-    // Peak follower: one-pole rise toward |h|, pure exponential fall. Both branches are computed
-    // and then selected, so noisy material costs no mispredictions. The channels' chains are
-    // independent, so running them side by side hides each one's latency.
-    template <int numChannels>
-    void follow (const float (&high)[2][chunkSamples], float (&envelope)[2][chunkSamples], float (&env)[2],
-                 int length) const noexcept
-    {
-        for (int i = 0; i < length; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const auto level = std::abs (high[ch][i]);
-                const auto rising = attack * env[ch] + riseShare * level;
-                const auto falling = env[ch] * release;
-                env[ch] = level > env[ch] ? rising : falling;
-                envelope[ch][i] = env[ch];
-            }
-    }
 };
 } // namespace
 
@@ -46,58 +29,24 @@ void KelvaneDSP::processSpark (juce::dsp::AudioBlock<float>& block, int numChann
 {
     const auto intensity = design::sparkIntensity (speed);
     const auto numSamples = (int) block.getNumSamples();
-    const Detector detector { sparkAttack, 1.0f - sparkAttack, sparkRelease };
     const auto shaperShare = speed != 0 ? sparkShaperShare * b : 0.0f;
+
+    // The high band depends only on the input, so it is filtered a chunk at a time; each added
+    // sample uses the envelope of that very sample. At speed 0 the lift and the shaper are exactly
+    // the identity.
+    if (hq == nullptr)
+    {
+        const filters::SparkPass pass { &ductBell, &sparkHighPass, sparkEnvelope, sparkAttack, sparkRelease,
+                                        intensity, envelopeSensitivity, shaperShare, chunkSamples };
+        const filters::ChannelPointers channels (block, numChannels);
+        filters::runSparkPass (pass, channels.pointers.data(), channels.count, numSamples);
+        return;
+    }
 
     filters::run (std::array { &ductBell }, block, numChannels);
 
-    if (numSamples == 0)
-        return;
-
-    if (hq != nullptr)
-    {
+    if (numSamples > 0)
         processSparkRaised (block, numChannels, intensity, shaperShare, *hq);
-        return;
-    }
-
-    float env[2] = { sparkEnvelope[0], sparkEnvelope[1] };
-    float high[2][chunkSamples], envelope[2][chunkSamples];
-
-    // The high band depends only on the input, so it is filtered a chunk at a time; each added
-    // sample then uses the envelope of that very sample.
-    for (int start = 0; start < numSamples; start += chunkSamples)
-    {
-        const auto length = std::min (chunkSamples, numSamples - start);
-        const auto chunk = block.getSubBlock ((size_t) start, (size_t) length);
-
-        const filters::ChannelPointers input (chunk, numChannels);
-        float* highChannels[] = { high[0], high[1] };
-        filters::runChain (std::array { &sparkHighPass }, input.pointers.data(), highChannels, numChannels, length);
-
-        if (numChannels == 2)
-            detector.follow<2> (high, envelope, env, length);
-        else
-            detector.follow<1> (high, envelope, env, length);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* out = chunk.getChannelPointer ((size_t) ch);
-
-            // The lift and the final shaper in one pass; at speed 0 both are exactly the identity.
-            for (int i = 0; i < length; ++i)
-            {
-                const auto lifted = out[i] + high[ch][i] * intensity / (1.0f + envelopeSensitivity * envelope[ch][i]);
-                out[i] = (1.0f - shaperShare) * lifted + shaperShare * shapers::softClip (lifted);
-            }
-        }
-    }
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        // Cleared below the filters' flush level as they are, so that a silent track comes to rest.
-        sparkEnvelope[ch] = env[ch];
-        juce::dsp::util::snapToZero (sparkEnvelope[ch]);
-    }
 }
 
 // The high band is still filtered at the host's rate; the detector, the lift and the final shaper

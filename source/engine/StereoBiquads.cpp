@@ -1,8 +1,8 @@
 #include "engine/StereoBiquads.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/SectionLanes.h"
 
-#include <emmintrin.h>
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelvane::filters
 {
@@ -31,73 +31,56 @@ void Biquad::process (const float* in, float* out, int numSamples) noexcept
     juce::dsp::util::snapToZero (s2);
 }
 
+SectionLanes::SectionLanes (const BiquadPair& pair) noexcept
+{
+    const auto lane = [&pair] (auto member) { return _mm_setr_ps (member (pair[0]), member (pair[1]), 0.0f, 0.0f); };
+    b0 = lane ([] (const Biquad& b) { return b.coefficients[0]; });
+    b1 = lane ([] (const Biquad& b) { return b.coefficients[1]; });
+    b2 = lane ([] (const Biquad& b) { return b.coefficients[2]; });
+    a1 = lane ([] (const Biquad& b) { return b.coefficients[3]; });
+    a2 = lane ([] (const Biquad& b) { return b.coefficients[4]; });
+    s1 = lane ([] (const Biquad& b) { return b.s1; });
+    s2 = lane ([] (const Biquad& b) { return b.s2; });
+}
+
+void SectionLanes::storeState (BiquadPair& pair, int numChannels) const noexcept
+{
+    alignas (16) float first[4], second[4];
+    _mm_store_ps (first, s1);
+    _mm_store_ps (second, s2);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& section = pair[(size_t) ch];
+        section.s1 = first[ch];
+        section.s2 = second[ch];
+        juce::dsp::util::snapToZero (section.s1);
+        juce::dsp::util::snapToZero (section.s2);
+    }
+}
+
 namespace
 {
-// One section's coefficients and memory for both channels, left in lane 0 and right in lane 1.
-struct Lanes
-{
-    __m128 b0, b1, b2, a1, a2, s1, s2;
-
-    explicit Lanes (const BiquadPair& pair) noexcept
-    {
-        const auto lane = [&pair] (auto member) { return _mm_setr_ps (member (pair[0]), member (pair[1]), 0.0f, 0.0f); };
-        b0 = lane ([] (const Biquad& b) { return b.coefficients[0]; });
-        b1 = lane ([] (const Biquad& b) { return b.coefficients[1]; });
-        b2 = lane ([] (const Biquad& b) { return b.coefficients[2]; });
-        a1 = lane ([] (const Biquad& b) { return b.coefficients[3]; });
-        a2 = lane ([] (const Biquad& b) { return b.coefficients[4]; });
-        s1 = lane ([] (const Biquad& b) { return b.s1; });
-        s2 = lane ([] (const Biquad& b) { return b.s2; });
-    }
-
-    // The framework's order of operations: y = x b0 + s1; s1 = x b1 - y a1 + s2; s2 = x b2 - y a2.
-    __m128 process (__m128 x) noexcept
-    {
-        const auto y = _mm_add_ps (_mm_mul_ps (x, b0), s1);
-        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (x, b1), _mm_mul_ps (y, a1)), s2);
-        s2 = _mm_sub_ps (_mm_mul_ps (x, b2), _mm_mul_ps (y, a2));
-        return y;
-    }
-
-    void storeState (BiquadPair& pair, int numChannels) const noexcept
-    {
-        alignas (16) float first[4], second[4];
-        _mm_store_ps (first, s1);
-        _mm_store_ps (second, s2);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& section = pair[(size_t) ch];
-            section.s1 = first[ch];
-            section.s2 = second[ch];
-            juce::dsp::util::snapToZero (section.s1);
-            juce::dsp::util::snapToZero (section.s2);
-        }
-    }
-};
-
 template <size_t numSections, bool stereo>
-void runLanes (std::array<Lanes, numSections>& lanes, const float* left, const float* right, float* outLeft,
+void runLanes (std::array<SectionLanes, numSections>& lanes, const float* left, const float* right, float* outLeft,
                float* outRight, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
         // Mono feeds its one channel to both lanes; the second lane's results are dropped.
-        auto x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        auto x = loadPair (left, right, i);
 
         for (auto& section : lanes)
             x = section.process (x);
 
-        _mm_store_ss (outLeft + i, x);
-        if constexpr (stereo)
-            _mm_store_ss (outRight + i, _mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+        storePair<stereo> (x, outLeft, outRight, i);
     }
 }
 
 template <size_t numSections, size_t... index>
-std::array<Lanes, numSections> lanesOf (const std::array<BiquadPair*, numSections>& pairs, std::index_sequence<index...>) noexcept
+std::array<SectionLanes, numSections> lanesOf (const std::array<BiquadPair*, numSections>& pairs, std::index_sequence<index...>) noexcept
 {
-    return { Lanes (*pairs[index])... };
+    return { SectionLanes (*pairs[index])... };
 }
 } // namespace
 

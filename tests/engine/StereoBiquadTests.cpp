@@ -3,10 +3,13 @@
 // in mono and stereo, in blocks of any length, and across blocks, where tiny states are cleared.
 #include <gtest/gtest.h>
 
+#include "engine/SparkPass.h"
+#include "engine/Waveshapers.h"
 #include "engine/StereoBiquads.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -113,4 +116,97 @@ TEST (StereoBiquads, MonoLeavesTheSecondChannelsMemoryAlone)
     EXPECT_EQ (pair[1].s1, 0.25f);
     EXPECT_EQ (pair[1].s2, -0.125f);
     EXPECT_FALSE (pair[0].isSettled());
+}
+
+namespace
+{
+// SPARK stage by stage, channel by channel: the duct over the block, then per chunk the high band,
+// the peak follower, the lift and the soft-clip blend, each a loop of its own.
+void sparkByStages (const kelvane::filters::SparkPass& p, float* const* channels, int numChannels, int n)
+{
+    kelvane::filters::runChain (std::array { p.duct }, channels, channels, numChannels, n);
+
+    for (int start = 0; start < n; start += p.highPassChunk)
+    {
+        const auto length = std::min (p.highPassChunk, n - start);
+        std::vector<float> high[2] { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+        const float* in[] = { channels[0] + start, channels[numChannels - 1] + start };
+        float* out[] = { high[0].data(), high[1].data() };
+        kelvane::filters::runChain (std::array { p.highPass }, in, out, numChannels, length);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* x = channels[ch] + start;
+            for (int i = 0; i < length; ++i)
+            {
+                const auto h = high[ch][(size_t) i];
+                auto& env = p.envelope[ch];
+                const auto level = std::abs (h);
+                env = level > env ? p.attack * env + (1.0f - p.attack) * level : env * p.release;
+                const auto lifted = x[i] + h * p.intensity / (1.0f + p.sensitivity * env);
+                x[i] = (1.0f - p.shaperShare) * lifted + p.shaperShare * kelvane::shapers::softClip (lifted);
+            }
+        }
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::dsp::util::snapToZero (p.envelope[ch]);
+}
+
+struct SparkFilters
+{
+    kelvane::filters::BiquadPair duct, highPass;
+    float envelope[2] = { 0.0f, 0.0f };
+
+    SparkFilters()
+    {
+        for (auto& section : duct)
+            section.setCoefficients (Factory::makePeakFilter (48000.0, 3000.0f, 0.6f, 0.7f));
+        for (auto& section : highPass)
+            section.setCoefficients (Factory::makeHighPass (48000.0, 9000.0f, 0.7f));
+    }
+
+    kelvane::filters::SparkPass pass (float intensity, float shaperShare, int chunk)
+    {
+        return { &duct, &highPass, envelope, 0.9f, 0.995f, intensity, 25.0f, shaperShare, chunk };
+    }
+};
+} // namespace
+
+// Bursts of noise at changing levels, so the follower both rises and falls, then silence; chunks
+// shorter than some blocks, so the high band ends chunks inside a block.
+TEST (StereoBiquads, SparkInOnePassGivesItsStagesBitForBit)
+{
+    constexpr int length = 24000;
+
+    for (const auto& setting : { std::pair { 0.0f, 0.0f }, std::pair { 2.5f, 0.1f } })
+        for (const auto numChannels : { 1, 2 })
+            for (const auto blockSize : { 1, 7, 64, 257 })
+            {
+                SparkFilters onePass, stages;
+                std::vector<std::vector<float>> ours, theirs;
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    ours.push_back (signal (length, 21 + ch));
+                    for (size_t i = 0; i < ours.back().size(); ++i)
+                        ours.back()[i] *= (float) (1 + (i / 1500) % 4);
+                    theirs.push_back (ours.back());
+                }
+
+                for (int start = 0; start < length; start += blockSize)
+                {
+                    const auto n = std::min (blockSize, length - start);
+                    float* a[] = { ours[0].data() + start, ours[(size_t) numChannels - 1].data() + start };
+                    float* b[] = { theirs[0].data() + start, theirs[(size_t) numChannels - 1].data() + start };
+                    kelvane::filters::runSparkPass (onePass.pass (setting.first, setting.second, 100), a, numChannels, n);
+                    sparkByStages (stages.pass (setting.first, setting.second, 100), b, numChannels, n);
+                }
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                    EXPECT_TRUE (sameBits (ours[(size_t) ch], theirs[(size_t) ch]))
+                        << "intensity " << setting.first << ", " << numChannels << " channels, blocks of " << blockSize
+                        << ", channel " << ch;
+                // The follower came to rest and was cleared, as the engine clears it.
+                EXPECT_EQ (onePass.envelope[0], 0.0f);
+            }
 }
