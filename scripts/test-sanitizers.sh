@@ -15,9 +15,9 @@ suppressions="$KELVANE_ROOT/scripts/sanitizers"
 # our targets through the build's KELVANE_SANITIZE (see CMakeLists.txt); the global flag variables
 # are emptied, in case a folder still holds them from an older configuration.
 sanitized_configure() {
-    local folder=$1 flags="$2"
+    local folder=$1 flags="$2" framework=$3
     cmake -S "$KELVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DKELVANE_BUILD_BENCHMARKS=OFF -DKELVANE_SANITIZE="$flags" \
+        -DKELVANE_BUILD_BENCHMARKS=OFF -DKELVANE_SANITIZE="$flags" -DKELVANE_SANITIZE_FRAMEWORK="$framework" \
         -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= \
         -DCMAKE_MODULE_LINKER_FLAGS= >/dev/null
 }
@@ -25,7 +25,9 @@ sanitized_configure() {
 # Casting a float that does not fit into an int is undefined too, and -fsanitize=undefined leaves it out.
 # JUCE's own FLAC decoder shifts negative samples left (defined since C++20) and its MemoryBlock
 # copies zero bytes from a null pointer; both checks are left out so the reports stay ours.
-sanitized_configure "$asan_build" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize=shift-base,nonnull-attribute -fno-sanitize-recover=all"
+# The code under test is instrumented; JUCE is taken from the release build's cache (AddressSanitizer
+# still watches every allocation it makes).
+sanitized_configure "$asan_build" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize=shift-base,nonnull-attribute -fno-sanitize-recover=all" OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
@@ -36,7 +38,8 @@ cmake --build "$asan_build" -j "$(kelvane_jobs)"
 # binaries ten times the size.
 ctest --test-dir "$asan_build" --output-on-failure -j "$(kelvane_jobs)" -E '^GoldenRenders\.|^package$' "$@"
 
-sanitized_configure "$tsan_build" "-fsanitize=thread"
+# ThreadSanitizer must see every lock and atomic: JUCE is instrumented here too.
+sanitized_configure "$tsan_build" "-fsanitize=thread" ON
 cmake --build "$tsan_build" -j "$(kelvane_jobs)" --target kelvane-thread-tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp" \
     "$tsan_build/tests/kelvane-thread-tests"
