@@ -12,6 +12,8 @@ constexpr float sparkShaperShare = 0.12f;
 constexpr float envelopeSensitivity = 25.0f; // an envelope of 0.04 (about -28 dBFS) halves the lift
 constexpr int chunkSamples = 256;             // stack scratch: works for any block size, no allocation
 
+// Peak follower at the raised rate, sample by sample: a one-pole rise toward |h|, a pure
+// exponential fall (the host's rate runs the same steps in lanes).
 struct Detector
 {
     float attack, riseShare, release;
