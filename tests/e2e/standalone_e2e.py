@@ -101,7 +101,7 @@ class Session(PanelWindow):
         except subprocess.TimeoutExpired:
             # On a loaded machine a synthetic click now and then goes nowhere; a second one is what
             # a user would do. A close button that never works still fails below.
-            if self.search("--onlyvisible", "--pid", str(self.app.pid)):
+            if self.window_still_shown():
                 print(f"Standalone {self.column + 1}: clicking its close button again", file=sys.stderr)
                 self.xdotool("click", 1)
         try:
@@ -111,10 +111,13 @@ class Session(PanelWindow):
         if self.app.returncode != 0:
             raise Failure(f"the Standalone quit with code {self.app.returncode}")
 
+    def window_still_shown(self):
+        return bool(self.search("--onlyvisible", "--pid", str(self.app.pid)))
+
     def why_still_running(self):
         """Tells a lost click (the window still shows) from a quit that hangs (where every thread
         stands then)."""
-        if self.search("--onlyvisible", "--pid", str(self.app.pid)):
+        if self.window_still_shown():
             return "its window is still on screen"
         stacks = subprocess.run(["gdb", "-batch", "-p", str(self.app.pid), "-ex", "thread apply all bt 12"],
                                 capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
